@@ -2,35 +2,90 @@
 
 #include <png.h>
 
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <system_error>
 
-#include "host/cli/output_directory.h"
+#include "host/cli/safe_output.h"
 #include "host/text_join.h"
 
 namespace {
 
 constexpr size_t kSignatureBytes = 8;
+// Signature, IHDR length and type, width, height, bit depth, colour type.
+constexpr size_t kHeaderBytes = 26;
+// Deflate spends at least two bits on a run of 258 bytes: 1032 to 1 at best.
+// A little more allows for the compressor's block headers.
+constexpr uint64_t kMaxDeflateRatio = 1100;
 
-}  // namespace
+uint32_t BigEndian32(const uint8_t* bytes) {
+  return (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) | uint32_t{bytes[3]};
+}
 
-bool ReadPngFile(const std::string& path, RgbaImage& image, std::string& error) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    error = JoinText({"cannot read ", path});
+int ChannelsOfColourType(uint8_t colourType) {
+  switch (colourType) {
+    case 0: return 1;  // grey
+    case 2: return 3;  // RGB
+    case 3: return 1;  // palette index
+    case 4: return 2;  // grey and alpha
+    case 6: return 4;  // RGBA
+    default: return 0;
+  }
+}
+
+std::string PixelsText(uint64_t width, uint64_t height) {
+  return JoinText({std::to_string(width), " x ", std::to_string(height), " pixels"});
+}
+
+// Checks the first kHeaderBytes of a PNG of `totalBytes` bytes.
+bool CheckPngHeader(const uint8_t* bytes, size_t available, uint64_t totalBytes, const std::string& name,
+                    uint64_t maxPixels, PngHeader& header, std::string& error) {
+  if (available < kSignatureBytes || png_sig_cmp(bytes, 0, kSignatureBytes) != 0) {
+    error = JoinText({name, " is not a PNG file"});
     return false;
   }
-  unsigned char signature[kSignatureBytes] = {};
-  file.read(reinterpret_cast<char*>(signature), kSignatureBytes);
-  if (file.gcount() != static_cast<std::streamsize>(kSignatureBytes) || png_sig_cmp(signature, 0, kSignatureBytes) != 0) {
-    error = JoinText({path, " is not a PNG file"});
+  if (available < kHeaderBytes || BigEndian32(bytes + 12) != 0x49484452u) {  // "IHDR"
+    error = JoinText({name, " is damaged: its PNG header is missing"});
     return false;
   }
-  file.close();
+  const uint64_t width = BigEndian32(bytes + 16);
+  const uint64_t height = BigEndian32(bytes + 20);
+  const uint64_t bitDepth = bytes[24];
+  const int channels = ChannelsOfColourType(bytes[25]);
+  if (width == 0 || height == 0 || channels == 0 || bitDepth == 0 || bitDepth > 16) {
+    error = JoinText({name, " is damaged: its PNG header declares ", PixelsText(width, height), ", bit depth ",
+                      std::to_string(bitDepth), " and colour type ", std::to_string(bytes[25])});
+    return false;
+  }
+  const uint64_t side = static_cast<uint64_t>(kMaxFrameSide);
+  if (width > side || height > side) {
+    error = JoinText({name, " declares ", PixelsText(width, height), "; the host's largest frame is ",
+                      PixelsText(side, side)});
+    return false;
+  }
+  if (maxPixels > 0 && width * height > maxPixels) {
+    error = JoinText({name, " declares ", PixelsText(width, height), ", more than the ", std::to_string(maxPixels),
+                      " pixels allowed here"});
+    return false;
+  }
+  const uint64_t pixelBytes = (width * height * bitDepth * static_cast<uint64_t>(channels) + 7) / 8;
+  if (pixelBytes / kMaxDeflateRatio > totalBytes) {
+    error = JoinText({name, " declares ", PixelsText(width, height), " but holds only ", std::to_string(totalBytes),
+                      " bytes, far too few for that many; the file is damaged"});
+    return false;
+  }
+  header.width = static_cast<int32_t>(width);
+  header.height = static_cast<int32_t>(height);
+  header.fileBytes = totalBytes;
+  return true;
+}
 
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&png, path.c_str()) == 0) {
-    error = JoinText({"cannot read ", path, ": ", png.message});
+// Decodes a PNG whose header was checked and whose reading has begun.
+bool FinishPngRead(png_image& png, const PngHeader& header, const std::string& name, RgbaImage& image,
+                   std::string& error) {
+  if (png.width != static_cast<png_uint_32>(header.width) || png.height != static_cast<png_uint_32>(header.height)) {
+    error = JoinText({name, " changed while it was read"});
     png_image_free(&png);
     return false;
   }
@@ -39,11 +94,11 @@ bool ReadPngFile(const std::string& path, RgbaImage& image, std::string& error) 
   png.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
   png.format = PNG_FORMAT_RGBA;
   RgbaImage result;
-  result.width = static_cast<int32_t>(png.width);
-  result.height = static_cast<int32_t>(png.height);
-  result.pixels.resize(PNG_IMAGE_SIZE(png));
+  result.width = header.width;
+  result.height = header.height;
+  result.pixels.resize(static_cast<size_t>(static_cast<uint64_t>(header.width) * static_cast<uint64_t>(header.height) * 4));
   if (png_image_finish_read(&png, nullptr, result.pixels.data(), 0, nullptr) == 0) {
-    error = JoinText({"cannot read ", path, ": ", png.message});
+    error = JoinText({"cannot read ", name, ": ", png.message});
     png_image_free(&png);
     return false;
   }
@@ -51,10 +106,67 @@ bool ReadPngFile(const std::string& path, RgbaImage& image, std::string& error) 
   return true;
 }
 
-bool WritePngFile(const std::string& path, const RgbaImage& image, std::string& error) {
-  const size_t expected = static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4;
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using OpenFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens `path` and checks its header; the file is left at its start.
+bool OpenPngFile(const std::string& path, uint64_t maxPixels, OpenFile& file, PngHeader& header, std::string& error) {
+  file.reset(std::fopen(path.c_str(), "rb"));
+  uint8_t bytes[kHeaderBytes] = {};
+  size_t got = 0;
+  long size = -1;
+  if (file != nullptr) {
+    got = std::fread(bytes, 1, sizeof(bytes), file.get());
+    if (!std::ferror(file.get()) && std::fseek(file.get(), 0, SEEK_END) == 0) size = std::ftell(file.get());
+  }
+  if (file == nullptr || size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) {
+    error = JoinText({"cannot read ", path, ": ", std::generic_category().message(errno)});
+    return false;
+  }
+  return CheckPngHeader(bytes, got, static_cast<uint64_t>(size), path, maxPixels, header, error);
+}
+
+}  // namespace
+
+bool ReadPngHeader(const std::string& path, PngHeader& header, std::string& error) {
+  OpenFile file;
+  return OpenPngFile(path, 0, file, header, error);
+}
+
+bool ReadPngFile(const std::string& path, RgbaImage& image, std::string& error, uint64_t maxPixels) {
+  OpenFile file;
+  PngHeader header;
+  if (!OpenPngFile(path, maxPixels, file, header, error)) return false;
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_stdio(&png, file.get()) == 0) {
+    error = JoinText({"cannot read ", path, ": ", png.message});
+    png_image_free(&png);
+    return false;
+  }
+  return FinishPngRead(png, header, path, image, error);
+}
+
+bool DecodePng(const uint8_t* data, size_t size, const std::string& name, RgbaImage& image, std::string& error,
+               uint64_t maxPixels) {
+  PngHeader header;
+  if (!CheckPngHeader(data, size, size, name, maxPixels, header, error)) return false;
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_memory(&png, data, size) == 0) {
+    error = JoinText({"cannot read ", name, ": ", png.message});
+    png_image_free(&png);
+    return false;
+  }
+  return FinishPngRead(png, header, name, image, error);
+}
+
+bool EncodePng(const RgbaImage& image, std::string& bytes, std::string& error) {
+  const uint64_t expected = static_cast<uint64_t>(image.width) * static_cast<uint64_t>(image.height) * 4;
   if (image.width <= 0 || image.height <= 0 || image.pixels.size() != expected) {
-    error = JoinText({"no image to write to ", path});
+    error = "there is no image to write";
     return false;
   }
   png_image png{};
@@ -62,11 +174,24 @@ bool WritePngFile(const std::string& path, const RgbaImage& image, std::string& 
   png.width = static_cast<png_uint_32>(image.width);
   png.height = static_cast<png_uint_32>(image.height);
   png.format = PNG_FORMAT_RGBA;
-  if (png_image_write_to_file(&png, path.c_str(), 0, image.pixels.data(), 0, nullptr) == 0) {
-    error = JoinText({"cannot write ", path, ": ", png.message});
+  // Room for the worst case, left uninitialised: only the pages the encoder
+  // writes are ever touched.
+  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
+  const std::unique_ptr<char[]> buffer(new char[size]);
+  if (png_image_write_to_memory(&png, buffer.get(), &size, 0, image.pixels.data(), 0, nullptr) == 0) {
+    error = png.message;
     png_image_free(&png);
-    RemovePartlyWrittenFile(path);
     return false;
   }
+  bytes.assign(buffer.get(), size);
   return true;
+}
+
+bool WritePngFile(const std::string& path, const RgbaImage& image, std::string& error) {
+  std::string bytes;
+  if (!EncodePng(image, bytes, error)) {
+    error = JoinText({"cannot write ", path, ": ", error});
+    return false;
+  }
+  return WriteFileSafely(path, bytes, error);
 }
