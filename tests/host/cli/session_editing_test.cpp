@@ -1,0 +1,263 @@
+// Editing sessions end to end: spindrel session in this process, driving
+// the built module through the reference host's windows, clicks, buttons and
+// undo.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+
+#include "host/frame_resample.h"
+#include "host/param_value_text.h"
+#include "host/text_join.h"
+#include "render/render_analysis.h"
+#include "render/render_settings_snapshot.h"
+#include "tests/host/cli/cli_run.h"
+#include "tests/host/reference_host_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string TempPath(const std::string& name) { return ::testing::TempDir() + name; }
+
+void FillRect(RgbaImage& image, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+  for (int32_t y = y0; y < y1; ++y) {
+    for (int32_t x = x0; x < x1; ++x) {
+      std::fill_n(image.pixels.begin() + (static_cast<std::ptrdiff_t>(y) * image.width + x) * 4, 4, uint8_t{255});
+    }
+  }
+}
+
+// A "T" (bar and stem are two chains) and an upright bar beside it, at
+// `scale` times 200 x 100 pixels.
+RgbaImage GlyphImage(int32_t scale = 1) {
+  RgbaImage image{200 * scale, 100 * scale, std::vector<uint8_t>(200 * 100 * 4 * scale * scale, 0)};
+  FillRect(image, 20 * scale, 20 * scale, 100 * scale, 26 * scale);
+  FillRect(image, 58 * scale, 26 * scale, 64 * scale, 90 * scale);
+  FillRect(image, 130 * scale, 10 * scale, 136 * scale, 90 * scale);
+  return image;
+}
+
+std::string WriteInput(const RgbaImage& image, const std::string& name) {
+  const std::string path = TempPath(name);
+  std::string error;
+  EXPECT_TRUE(WritePngFile(path, image, error)) << error;
+  return path;
+}
+
+// The chains a render of `image` (sampled at 1/downsample) traces with the
+// given values, from the module's own analysis stages; the host is closed
+// again before a session opens its own.
+std::vector<ChainRecord> ChainsOf(const RgbaImage& image, const std::vector<std::string>& assignments,
+                                  int32_t downsample = 1) {
+  auto host = OpenSetUpHost();
+  std::string error;
+  for (const std::string& assignment : assignments) {
+    EXPECT_TRUE(ApplyParamAssignment(host->instance, assignment, error)) << error;
+  }
+  OwnedFrame input = DownsampleFrame(FrameFromImage(image, 8), downsample);
+  const HostFrame view = FrameView(input);
+  std::vector<ChainRecord> chains;
+  RunWithCommandParams(*host, &view, 0, [&](HostInData& in, HostParamDef* params[]) {
+    chains = RunAnalysisStages(in, params, view, ReadRenderSettings(params), false).chains;
+    return kHostErrorNone;
+  });
+  return chains;
+}
+
+// Halfway along the chain's longest segment, in its own pixels.
+IntPoint PointOn(const ChainRecord& chain) {
+  size_t longest = 1;
+  const auto length = [&](size_t k) {
+    const int32_t dx = chain.points[k].x - chain.points[k - 1].x;
+    const int32_t dy = chain.points[k].y - chain.points[k - 1].y;
+    return dx * dx + dy * dy;
+  };
+  for (size_t k = 2; k < chain.points.size(); ++k) {
+    if (length(k) > length(longest)) longest = k;
+  }
+  return {(chain.points[longest - 1].x + chain.points[longest].x) / 2,
+          (chain.points[longest - 1].y + chain.points[longest].y) / 2};
+}
+
+// Where a window shows the analysed layer: scaled by the draft factor, then
+// offset into the composition.
+struct View {
+  int32_t scale = 1;
+  int32_t offsetX = 0;
+  int32_t offsetY = 0;
+  IntPoint Of(IntPoint p) const { return {p.x * scale + offsetX, p.y * scale + offsetY}; }
+};
+
+std::string ClickLine(const char* action, const View& view, const ChainRecord& chain) {
+  const IntPoint at = view.Of(PointOn(chain));
+  return JoinText({action, " ", std::to_string(at.x), " ", std::to_string(at.y), "\n"});
+}
+
+const uint8_t* PixelAt(const RgbaImage& image, int32_t x, int32_t y) {
+  return image.pixels.data() + (static_cast<size_t>(y) * image.width + x) * 4;
+}
+
+double DistanceToChain(const View& view, const ChainRecord& chain, double x, double y) {
+  double best = INFINITY;
+  for (size_t k = 1; k < chain.points.size(); ++k) {
+    const IntPoint a = view.Of(chain.points[k - 1]);
+    const IntPoint b = view.Of(chain.points[k]);
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double length2 = dx * dx + dy * dy;
+    const double t = length2 > 0 ? std::clamp(((x - a.x) * dx + (y - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
+    best = std::min(best, std::hypot(x - (a.x + t * dx), y - (a.y + t * dy)));
+  }
+  return best;
+}
+
+// The overlay in `window` over `frame` (shown through `view`): orange on
+// every point of the `picked` chains, and nothing beyond the 3 px pen's
+// reach (1.5 px plus a pixel of anti-aliasing) around them.
+void ExpectOverlayExactlyOver(const RgbaImage& window, const RgbaImage& frame, const View& view,
+                              const std::vector<ChainRecord>& picked) {
+  size_t stray = 0;
+  size_t changed = 0;
+  for (int32_t y = 0; y < window.height; ++y) {
+    for (int32_t x = 0; x < window.width; ++x) {
+      const int32_t fx = (x - view.offsetX) / view.scale;
+      const int32_t fy = (y - view.offsetY) / view.scale;
+      const bool inside = x >= view.offsetX && y >= view.offsetY && fx < frame.width && fy < frame.height;
+      static const uint8_t kNothing[4] = {0, 0, 0, 0};
+      const uint8_t* shown = inside ? PixelAt(frame, fx, fy) : kNothing;
+      if (std::equal(shown, shown + 4, PixelAt(window, x, y))) continue;
+      ++changed;
+      double nearest = INFINITY;
+      for (const ChainRecord& chain : picked) nearest = std::min(nearest, DistanceToChain(view, chain, x, y));
+      stray += nearest > 2.3;
+    }
+  }
+  EXPECT_GT(changed, 0u);
+  EXPECT_EQ(stray, 0u);
+  for (const ChainRecord& chain : picked) {
+    for (const IntPoint& point : chain.points) {
+      const IntPoint at = view.Of(point);
+      const uint8_t* pixel = PixelAt(window, at.x, at.y);
+      EXPECT_GT(pixel[0], 240) << at.x << "," << at.y;
+      EXPECT_NEAR(pixel[1], 128, 14) << at.x << "," << at.y;
+      EXPECT_LT(pixel[2], 30) << at.x << "," << at.y;
+    }
+  }
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+CliRun RunSession(const std::vector<std::string>& args, const std::string& actions) {
+  const std::string file = TempPath("spindrel_session_actions.txt");
+  std::ofstream(file) << actions;
+  std::vector<std::string> command = {"session", "--actions", file};
+  command.insert(command.end(), args.begin(), args.end());
+  const CliRun run = RunCli(command);
+  fs::remove(file);
+  return run;
+}
+
+}  // namespace
+
+// Pick the stem, see it in the window, add the bar, blend them into one
+// chain, and undo the blend: in a composition where the layer sits at 40, 30.
+TEST(SessionEditing, PickedChainsShowInTheWindowBlendIntoOneAndUndoRestoresTheSlots) {
+  const RgbaImage image = GlyphImage();
+  const std::vector<ChainRecord> chains = ChainsOf(image, {});
+  ASSERT_EQ(chains.size(), 3u);
+  const std::vector<ChainRecord> blended =
+      ChainsOf(image, {"Slot 1 - Chain A (0=off)=1", "Slot 1 - Chain B (0=off)=3"});
+  EXPECT_EQ(blended.size(), 2u);
+  const std::string input = WriteInput(image, "spindrel_session_glyph.png");
+  const std::string frame = TempPath("spindrel_session_glyph_frame.png");
+  const std::string picked = TempPath("spindrel_session_glyph_picked.png");
+  const std::string joined = TempPath("spindrel_session_glyph_joined.png");
+  const View view{1, 40, 30};
+  const std::string actions = "render " + frame + "\n" + ClickLine("click", view, chains[2]) + "window " + picked +
+                              "\n" + ClickLine("shift-click", view, chains[0]) + "press Blend Selected\n" +
+                              ClickLine("click", view, chains[2]) + "window " + joined + "\n" +
+                              ClickLine("click", view, chains[1]) + "undo\n" + ClickLine("click", view, chains[2]);
+  const CliRun run = RunSession({input, "--comp-size", "300x200", "--layer-offset", "40,30"}, actions);
+  EXPECT_EQ(run.code, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 10u) << run.out;
+  EXPECT_EQ(lines[1], "click: selection 3");
+  EXPECT_EQ(lines[3], "shift-click: selection 3 1");
+  EXPECT_EQ(lines[4],
+            "press: Slot 1 - Chain A (0=off) = 1, Slot 1 - Chain B (0=off) = 3; "
+            "undo group \"Spindrel: Blend Chains\"");
+  // Blended, the stem belongs to chain 1 and the upright bar is chain 2.
+  EXPECT_EQ(lines[5], "click: selection 1");
+  EXPECT_EQ(lines[7], "click: selection 2");
+  EXPECT_EQ(lines[8],
+            "undo: \"Spindrel: Blend Chains\": Slot 1 - Chain A (0=off) = 0, Slot 1 - Chain B (0=off) = 0");
+  EXPECT_EQ(lines[9], "click: selection 3");
+
+  const RgbaImage rendered = ReadPng(frame);
+  ExpectOverlayExactlyOver(ReadPng(picked), rendered, view, {chains[2]});
+  // The blended chain is drawn in one piece over what were the bar and the stem.
+  ExpectOverlayExactlyOver(ReadPng(joined), rendered, view, {chains[0], chains[2]});
+  for (const std::string& path : {input, frame, picked, joined}) fs::remove(path);
+}
+
+// Part-way through the reveal only a chain's start is drawn; reversed, its
+// end; undone, the first frame again, byte for byte.
+TEST(SessionEditing, ReversingFlipsTheNextRenderAndUndoBringsItBack) {
+  RgbaImage image{120, 40, std::vector<uint8_t>(120 * 40 * 4, 0)};
+  FillRect(image, 10, 15, 110, 21);
+  const std::vector<ChainRecord> chains = ChainsOf(image, {});
+  ASSERT_EQ(chains.size(), 1u);
+  const std::string input = WriteInput(image, "spindrel_session_bar.png");
+  const std::string forward = TempPath("spindrel_session_forward.png");
+  const std::string reversed = TempPath("spindrel_session_reversed.png");
+  const std::string undone = TempPath("spindrel_session_undone.png");
+  const std::string actions = "set Reveal Progress (%)=30\nrender " + forward + "\n" +
+                              ClickLine("click", View{}, chains[0]) + "press Reverse Selected\nrender " + reversed +
+                              "\nundo\nrender " + undone + "\n";
+  const CliRun run = RunSession({input}, actions);
+  EXPECT_EQ(run.code, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 7u) << run.out;
+  EXPECT_EQ(lines[3], "press: Rev Slot 1 (0=off) = 1; undo group \"Spindrel: Reverse Chains\"");
+  EXPECT_EQ(lines[5], "undo: \"Spindrel: Reverse Chains\": Rev Slot 1 (0=off) = 0");
+  const IntPoint start = chains[0].points.front();
+  const IntPoint end = chains[0].points.back();
+  const RgbaImage before = ReadPng(forward);
+  const RgbaImage after = ReadPng(reversed);
+  EXPECT_GT(PixelAt(before, start.x, start.y)[3], 0);
+  EXPECT_EQ(PixelAt(before, end.x, end.y)[3], 0);
+  EXPECT_EQ(PixelAt(after, start.x, start.y)[3], 0);
+  EXPECT_GT(PixelAt(after, end.x, end.y)[3], 0);
+  EXPECT_EQ(ReadPng(undone).pixels, before.pixels);
+  for (const std::string& path : {input, forward, reversed, undone}) fs::remove(path);
+}
+
+// At 1/2 the chains are traced at half size: clicks in full-size window
+// pixels pick them, and the window draws them scaled back up.
+TEST(SessionEditing, DraftRendersPickAndDrawTheHalfSizeChains) {
+  const RgbaImage image = GlyphImage(2);
+  const std::vector<ChainRecord> chains = ChainsOf(image, {}, 2);
+  ASSERT_EQ(chains.size(), 3u);
+  const std::string input = WriteInput(image, "spindrel_session_draft.png");
+  const std::string frame = TempPath("spindrel_session_draft_frame.png");
+  const std::string window = TempPath("spindrel_session_draft_window.png");
+  const View view{2, 10, 20};
+  const std::string actions = "render " + frame + "\n" + ClickLine("click", view, chains[1]) +
+                              ClickLine("shift-click", view, chains[2]) + "window " + window + "\n";
+  const CliRun run =
+      RunSession({input, "--downsample", "2", "--layer-offset", "10,20", "--comp-size", "420x230"}, actions);
+  EXPECT_EQ(run.code, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 4u) << run.out;
+  EXPECT_EQ(lines[0], "render: " + frame + ", 200x100 at 0 s");
+  EXPECT_EQ(lines[2], "shift-click: selection 2 3");
+  ExpectOverlayExactlyOver(ReadPng(window), ReadPng(frame), view, {chains[1], chains[2]});
+  for (const std::string& path : {input, frame, window}) fs::remove(path);
+}
