@@ -1,0 +1,33 @@
+// What a run of `render` or `analyse` needs in memory at its peak, checked
+// against the run's memory limit (memory_limit.h) before any pixel is read,
+// so a run that cannot fit is refused up front instead of failing late.
+//
+// Per pixel of the input: its decoded 8-bit image and its frame at the
+// chosen depth; per pixel of the Map Layer: its frame. Per render running at
+// once: the output frame, the render's own buffers (masks, labels, distance
+// field, stroke planes, and the chains of a dense skeleton smoothed four
+// times: kRenderWorkBytesPerPixel, from measured peaks), and the 8-bit image
+// and PNG file of the frame written. Plus the process itself. Sizes in 64 bits.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+constexpr uint64_t kRenderWorkBytesPerPixel = 64;
+constexpr uint64_t kProcessBaseBytes = uint64_t{64} << 20;
+
+struct RunMemoryPlan {
+  uint64_t inputPixels = 0;
+  uint64_t mapPixels = 0;  // 0 without a Map Layer
+  int32_t depth = 8;
+  int32_t renders = 1;  // at once
+};
+
+uint64_t EstimateRunBytes(const RunMemoryPlan& plan);
+
+// The most renders at once, up to plan.renders, that fit in `limitBytes`
+// (0 when not even one does; plan.renders when the limit is unknown, 0).
+int32_t RendersThatFit(const RunMemoryPlan& plan, uint64_t limitBytes);
+
+// "512 MB", "43.2 GB" (powers of 1000).
+std::string ByteCountText(uint64_t bytes);
