@@ -7,6 +7,7 @@
 #include "skeleton/byte_mask.h"
 #include "skeleton/chain_record.h"
 #include "skeleton/points.h"
+#include "skeleton/turn_prediction.h"
 
 // In result order: simple chains reused for components that hold exactly one
 // of them (oriented toward the start point), pixel traces of components
@@ -14,8 +15,14 @@
 // order the components are reached), then closed traces of rings that have
 // no node. seeds are start hints in priority order; simpleChains are the
 // chains ExtractChainsSimple produced from the same mask.
-std::vector<ChainRecord> ExtractChainsGraph(const ByteMask& mask, float minLength, float startX, float startY,
-                                            uint8_t smart, float bias, uint8_t directionalStart,
+struct GraphExtraction {
+  float minLength = 0.0f;   // Min Chain Length; also the length below which spurs at stroke ends are pruned
+  FloatPoint startPoint;    // Start Point, in mask pixels
+  bool directionalStart = false;  // start where the writing direction points furthest, unless a seed decides
+  JunctionTracing tracing;
+};
+
+std::vector<ChainRecord> ExtractChainsGraph(const ByteMask& mask, const GraphExtraction& options,
                                             const std::vector<FloatPoint>& seeds,
                                             const std::vector<ChainRecord>& simpleChains);
 
