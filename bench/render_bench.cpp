@@ -116,7 +116,7 @@ void BM_RenderThinningAndCleanUp(benchmark::State& state) {
     ByteMask mask = closed;
     state.ResumeTiming();
     ThinZhangSuen(mask);
-    CleanSkeleton(mask, field, SkeletonCleanupOf(f.settings));
+    CleanSkeleton(mask, field, SkeletonCleanupOf(f.settings.analysis));
     benchmark::DoNotOptimize(mask.cells.data());
   }
 }
@@ -132,7 +132,7 @@ void BM_RenderCleanUp(benchmark::State& state) {
     state.PauseTiming();
     ByteMask mask = thinned;
     state.ResumeTiming();
-    CleanSkeleton(mask, field, SkeletonCleanupOf(f.settings));
+    CleanSkeleton(mask, field, SkeletonCleanupOf(f.settings.analysis));
     benchmark::DoNotOptimize(mask.cells.data());
   }
 }
@@ -140,7 +140,7 @@ void BM_RenderCleanUp(benchmark::State& state) {
 void BM_RenderExtractionAndOrdering(benchmark::State& state) {
   BenchFrame& f = Frame(state);
   const RenderAnalysis analysis = AnalyseLayer(f.settings, FrameView(f.input), false);
-  const RenderSettings& s = f.settings;
+  const AnalysisSettings& s = f.settings.analysis;
   size_t chainCount = 0;
   for (auto _ : state) {
     std::vector<ChainRecord> chains = ExtractRenderChains(analysis.skeleton, s);

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <utility>
 
-#include "render/analysis/analysis_inputs.h"
 #include "render/analysis/chain_edits.h"
 #include "render/analysis/chain_extraction.h"
 #include "render/analysis/chain_ordering.h"
@@ -11,13 +10,12 @@
 #include "render/analysis/layer_sampling.h"
 #include "skeleton/mask_closing.h"
 
-SkeletonCleanup SkeletonCleanupOf(const RenderSettings& settings) {
+SkeletonCleanup SkeletonCleanupOf(const AnalysisSettings& settings) {
   return SkeletonCleanup{settings.minShapeArea, settings.spurPrune, settings.smoothIterations};
 }
 
-RenderAnalysis AnalyseToShapedChains(const RenderSettings& renderSettings, ByteMask sampled,
+RenderAnalysis AnalyseToShapedChains(const AnalysisSettings& settings, ByteMask sampled,
                                      const DrawOrderBlob& drawOrder, bool keepIntermediates) {
-  const RenderSettings settings = AnalysisSettingsOf(renderSettings);
   RenderAnalysis a;
   a.maskWidth = sampled.width;
   a.maskHeight = sampled.height;
@@ -44,7 +42,7 @@ RenderAnalysis AnalyseToShapedChains(const RenderSettings& renderSettings, ByteM
 RenderAnalysis AnalyseLayer(const RenderSettings& settings, const HostFrame& layer, bool keepIntermediates) {
   DrawOrderBlob noTable;
   std::memset(&noTable, 0, sizeof noTable);
-  return AnalyseToShapedChains(settings,
+  return AnalyseToShapedChains(settings.analysis,
                                SampleLayerMask(layer, settings.channel, settings.invertInput, settings.threshold),
                                noTable, keepIntermediates);
 }

@@ -27,13 +27,12 @@ struct RenderAnalysis {
 };
 
 // The clean-up's share of the settings.
-SkeletonCleanup SkeletonCleanupOf(const RenderSettings& settings);
+SkeletonCleanup SkeletonCleanupOf(const AnalysisSettings& settings);
 
 // Closing, distance field, thinning, clean-up, extraction, orientation, sort,
 // merge and reverse slots, the draw-order table (count 0: none) and shaping,
-// in that order; the chains are numbered as they then stand. Only the values
-// of AnalysisSettingsOf(settings) are read.
-RenderAnalysis AnalyseToShapedChains(const RenderSettings& settings, ByteMask sampled, const DrawOrderBlob& drawOrder,
+// in that order; the chains are numbered as they then stand.
+RenderAnalysis AnalyseToShapedChains(const AnalysisSettings& settings, ByteMask sampled, const DrawOrderBlob& drawOrder,
                                      bool keepIntermediates);
 
 // The layer sampled, then AnalyseToShapedChains without a draw-order table:

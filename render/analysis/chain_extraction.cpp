@@ -20,7 +20,7 @@ std::vector<FloatPoint> FindChainSeeds(const ByteMask& skeleton, const std::vect
   return seeds;
 }
 
-std::vector<ChainRecord> ExtractRenderChains(const ByteMask& skeleton, const RenderSettings& s) {
+std::vector<ChainRecord> ExtractRenderChains(const ByteMask& skeleton, const AnalysisSettings& s) {
   const JunctionTracing tracing{s.smartJunctionTracing, s.junctionBias};
   std::vector<ChainRecord> simple = ExtractChainsSimple(skeleton, SimpleExtraction{s.gapClose, s.minChainLength, tracing});
   if (!s.mergeByShape) return simple;

@@ -84,7 +84,7 @@ void SubdivideChaikin(ChainRecord& chain, int32_t passes) {
   chain.outT.clear();
 }
 
-void ShapeChains(std::vector<ChainRecord>& chains, const DistanceField& field, const RenderSettings& settings) {
+void ShapeChains(std::vector<ChainRecord>& chains, const DistanceField& field, const AnalysisSettings& settings) {
   RefineChainCenters(chains, field);
   if (settings.useBezierFit) {
     for (ChainRecord& chain : chains) {
