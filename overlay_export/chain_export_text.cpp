@@ -7,16 +7,10 @@ const char* const kSvgPathPalette[12] = {"#FF5050", "#3CDC3C", "#3C3CDC", "#FFC8
 
 namespace {
 
-bool HasFloatPoints(const ChainRecord& record) { return record.fpoints.size() == record.points.size(); }
-
-bool HasTangents(const ChainRecord& record) {
-  return record.inT.size() == record.points.size() && record.outT.size() == record.points.size();
-}
-
 // Point k of the record as floats: the sub-pixel point when the record has
 // them, else the integer point.
 FloatPoint PointAt(const ChainRecord& record, size_t k) {
-  if (HasFloatPoints(record)) return record.fpoints[k];
+  if (ChainHasFloatPoints(record)) return record.fpoints[k];
   return {static_cast<float>(record.points[k].x), static_cast<float>(record.points[k].y)};
 }
 
@@ -37,7 +31,7 @@ void AppendJsonHandles(std::string& out, const std::vector<FloatPoint>& handles)
 
 void AppendJsonRecord(std::string& out, const ChainRecord& record) {
   out += record.closed ? "{\"closed\":true,\"points\":[" : "{\"closed\":false,\"points\":[";
-  const bool floats = HasFloatPoints(record);
+  const bool floats = ChainHasFloatPoints(record);
   for (size_t k = 0; k < record.points.size(); ++k) {
     if (k > 0) out += ',';
     out += '[';
@@ -51,7 +45,7 @@ void AppendJsonRecord(std::string& out, const ChainRecord& record) {
     out += ']';
   }
   out += ']';
-  if (HasTangents(record)) {
+  if (ChainHasHandles(record)) {
     out += ",\"inT\":[";
     AppendJsonHandles(out, record.inT);
     out += "],\"outT\":[";
@@ -64,7 +58,7 @@ void AppendJsonRecord(std::string& out, const ChainRecord& record) {
 void AppendSvgPath(std::string& out, const ChainRecord& record, const char* colour, int32_t strokeWidth) {
   out += "  <path d=\"M";
   AppendPair(out, PointAt(record, 0), 2, " ");
-  const bool tangents = HasTangents(record);
+  const bool tangents = ChainHasHandles(record);
   for (size_t k = 1; k < record.points.size(); ++k) {
     const FloatPoint end = PointAt(record, k);
     if (tangents) {

@@ -13,10 +13,8 @@
 
 namespace {
 
-bool HasValidFloatPoints(const ChainRecord& chain) { return chain.fpoints.size() == chain.points.size(); }
-
 std::vector<FloatPoint> FloatPositions(const ChainRecord& chain) {
-  if (HasValidFloatPoints(chain)) return chain.fpoints;
+  if (ChainHasFloatPoints(chain)) return chain.fpoints;
   std::vector<FloatPoint> positions;
   positions.reserve(chain.points.size());
   for (const IntPoint& p : chain.points) positions.push_back(ToFloatPoint(p));
@@ -27,7 +25,7 @@ std::vector<FloatPoint> FloatPositions(const ChainRecord& chain) {
 
 void FlattenBezierChain(ChainRecord& chain) {
   const size_t n = chain.points.size();
-  if (chain.outT.empty() || chain.outT.size() != n || chain.inT.size() != n) return;
+  if (n == 0 || !ChainHasHandles(chain)) return;
   const std::vector<FloatPoint> source = FloatPositions(chain);
   std::vector<IntPoint> points;
   std::vector<FloatPoint> fpoints;
