@@ -81,9 +81,9 @@ HostError DrawSelectedChains(const HostInData& in, HostEventRecord& event, int32
     const ScopedDrawObject release(*canvas.supplierSuite, reinterpret_cast<HostDrawObject>(canvas.pen));
     const FloatPoint factors = DrawFactors(in);
     // Held while stroking: the points are read in place.
-    std::lock_guard<std::mutex> lock(ChainCacheMutex);
-    if (ProcessChainCache.valid) {
-      const auto& chains = ProcessChainCache.chains;
+    const LockedChainCache locked = LockChainCache();
+    if (locked.cache.valid) {
+      const auto& chains = locked.cache.chains;
       for (const int32_t id : ids) {
         if (id < 0 || static_cast<size_t>(id) >= chains.size()) continue;
         const std::vector<IntPoint>& points = At(chains, id);
@@ -100,12 +100,12 @@ HostError PickChainAtClick(const HostInData& in, HostParamDef* params[], HostEve
   const FloatPoint click = ClickPointInCache(windowType, event, in);
   int32_t hit = -1;
   {
-    std::lock_guard<std::mutex> lock(ChainCacheMutex);
-    if (ProcessChainCache.valid) hit = FindChainAtPoint(ProcessChainCache.chains, click);
+    const LockedChainCache locked = LockChainCache();
+    if (locked.cache.valid) hit = FindChainAtPoint(locked.cache.chains, click);
   }
   {
-    std::lock_guard<std::mutex> lock(ChainSelectionMutex);
-    ApplyClickToSelection(ProcessChainSelection, hit, (event.click.modifiers & kSelectAddModifier) != 0);
+    const LockedChainSelection locked = LockChainSelection();
+    ApplyClickToSelection(locked.selection, hit, (event.click.modifiers & kSelectAddModifier) != 0);
   }
   if (params != nullptr && params[PARAM_CHAIN_SELECTION] != nullptr) {
     params[PARAM_CHAIN_SELECTION]->changeFlags |= kParamChangeFlagChangedValue;

@@ -3,8 +3,8 @@
 // pen; a click picks the nearest cached chain into the chain selection.
 //
 // Contract: returns 0 on every path of its own (a missing host suite is
-// raised and answered by the entry point). ChainSelectionMutex and
-// ChainCacheMutex are never held together; the draw keeps the cache locked
+// raised and answered by the entry point). The chain selection and the chain
+// cache are never locked together; the draw keeps the cache locked
 // while it strokes. Out-flags are written only when an event was handled:
 // 1 after a draw, 9 (handled and redraw now) after every click.
 #pragma once

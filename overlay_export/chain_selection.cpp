@@ -2,10 +2,17 @@
 
 #include <algorithm>
 
-std::mutex ChainSelectionMutex;
-ChainSelection ProcessChainSelection;
-
 namespace {
+
+struct SharedChainSelection {
+  std::mutex mutex;
+  ChainSelection selection;
+};
+
+SharedChainSelection& Shared() {
+  static SharedChainSelection shared;
+  return shared;
+}
 
 uint32_t IdsInUse(const ChainSelection& selection) { return std::min(selection.count, kMaxSelectedChains); }
 
@@ -16,21 +23,25 @@ void EmptySelection(ChainSelection& selection) {
 
 }  // namespace
 
+LockedChainSelection LockChainSelection() {
+  SharedChainSelection& shared = Shared();
+  return LockedChainSelection{std::unique_lock<std::mutex>(shared.mutex), shared.selection};
+}
+
+std::mutex& ChainSelectionMutex() { return Shared().mutex; }
+
 std::vector<int32_t> CopySelectedChainIds() {
-  std::lock_guard<std::mutex> lock(ChainSelectionMutex);
-  const auto first = ProcessChainSelection.chainIds.begin();
-  return std::vector<int32_t>(first, first + IdsInUse(ProcessChainSelection));
+  const LockedChainSelection locked = LockChainSelection();
+  const auto first = locked.selection.chainIds.begin();
+  return std::vector<int32_t>(first, first + IdsInUse(locked.selection));
 }
 
 int32_t FirstSelectedChain() {
-  std::lock_guard<std::mutex> lock(ChainSelectionMutex);
-  return ProcessChainSelection.count > 0 ? ProcessChainSelection.chainIds[0] : -1;
+  const LockedChainSelection locked = LockChainSelection();
+  return locked.selection.count > 0 ? locked.selection.chainIds[0] : -1;
 }
 
-void ClearChainSelection() {
-  std::lock_guard<std::mutex> lock(ChainSelectionMutex);
-  EmptySelection(ProcessChainSelection);
-}
+void ClearChainSelection() { EmptySelection(LockChainSelection().selection); }
 
 void ApplyClickToSelection(ChainSelection& selection, int32_t hit, bool addToSelection) {
   if (hit < 0) {

@@ -1,8 +1,8 @@
 // The chains the user picked in the composition or layer window: one
 // selection for the whole loaded plug-in, kept only in memory.
 //
-// Contract: every read and write of ProcessChainSelection happens under
-// ChainSelectionMutex, and no caller holds ChainCacheMutex at the same time.
+// Contract: the selection is reached only through LockChainSelection, and
+// no caller holds the chain cache's lock at the same time.
 // Ids are 0-based positions in the chain cache, in pick order; they are not
 // checked against the cache, so a later render may leave some of them stale.
 #pragma once
@@ -19,8 +19,16 @@ struct ChainSelection {
   std::array<int32_t, kMaxSelectedChains> chainIds{};  // entries from count on carry no meaning
 };
 
-extern std::mutex ChainSelectionMutex;
-extern ChainSelection ProcessChainSelection;
+// The one selection of the loaded plug-in with its lock held for as long as
+// this lives.
+struct LockedChainSelection {
+  std::unique_lock<std::mutex> lock;
+  ChainSelection& selection;
+};
+LockedChainSelection LockChainSelection();
+
+// The lock that guards the selection, for checks that it is free.
+std::mutex& ChainSelectionMutex();
 
 // The ids in use, in pick order, copied under the lock.
 std::vector<int32_t> CopySelectedChainIds();

@@ -79,17 +79,16 @@ TEST(OverlayClick, PlainClicksReplaceShiftClicksToggleAndAFullSelectionStaysAsIt
   };
   for (const auto& c : cases) {
     ui_fake::SetSelection(c.before);
-    std::lock_guard<std::mutex> lock(ChainSelectionMutex);
-    ApplyClickToSelection(ProcessChainSelection, c.hit, c.add);
-    EXPECT_EQ(Ids(ProcessChainSelection.chainIds.begin(), ProcessChainSelection.chainIds.begin() +
-                                                             ProcessChainSelection.count),
+    const LockedChainSelection locked = LockChainSelection();
+    ApplyClickToSelection(locked.selection, c.hit, c.add);
+    EXPECT_EQ(Ids(locked.selection.chainIds.begin(), locked.selection.chainIds.begin() + locked.selection.count),
               c.after)
         << c.hit << " " << c.add;
   }
   // A miss leaves no stale ids behind.
   ui_fake::SetSelection({7, 8});
   ClearChainSelection();
-  EXPECT_EQ(ProcessChainSelection.chainIds[1], 0);
+  EXPECT_EQ(LockChainSelection().selection.chainIds[1], 0);
 
   // The shift bit among other modifier bits adds; other bits alone do not.
   ui_fake::Host host;
@@ -262,10 +261,10 @@ TEST(OverlayDraw, MissingSuiteIs512AtTheEntryPointWithNothingLeftHeld) {
     EXPECT_EQ(event.outFlags, 0);
     EXPECT_EQ(host.suites.acquired, host.suites.released);
     EXPECT_TRUE(std::find(host.suites.log.begin(), host.suites.log.end(), "stroke") == host.suites.log.end());
-    EXPECT_TRUE(ChainCacheMutex.try_lock());
-    ChainCacheMutex.unlock();
-    EXPECT_TRUE(ChainSelectionMutex.try_lock());
-    ChainSelectionMutex.unlock();
+    EXPECT_TRUE(ChainCacheMutex().try_lock());
+    ChainCacheMutex().unlock();
+    EXPECT_TRUE(ChainSelectionMutex().try_lock());
+    ChainSelectionMutex().unlock();
   }
 }
 

@@ -34,8 +34,7 @@ ChainCache Cache(std::vector<std::vector<IntPoint>> chains, int32_t width, int32
 }
 
 void SetProcessCache(const ChainCache& cache) {
-  std::lock_guard<std::mutex> lock(ChainCacheMutex);
-  ProcessChainCache = cache;
+  LockChainCache().cache = cache;
 }
 
 std::string ColourLineInCLocale(std::array<uint8_t, 3> color, int32_t strokeWidth) {

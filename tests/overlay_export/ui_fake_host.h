@@ -195,16 +195,16 @@ struct Host : fake_host::Host {
 
 // The process-wide caches of the in-process core, set as a render or clicks would.
 inline void SetCachedChains(std::vector<std::vector<IntPoint>> chains, bool valid = true) {
-  std::lock_guard<std::mutex> lock(ChainCacheMutex);
-  ProcessChainCache = ChainCache{};
-  ProcessChainCache.chains = std::move(chains);
-  ProcessChainCache.valid = valid ? 1 : 0;
+  const LockedChainCache locked = LockChainCache();
+  locked.cache = ChainCache{};
+  locked.cache.chains = std::move(chains);
+  locked.cache.valid = valid ? 1 : 0;
 }
 
 inline void SetSelection(const std::vector<int32_t>& ids) {
-  std::lock_guard<std::mutex> lock(ChainSelectionMutex);
-  ProcessChainSelection = ChainSelection{};
-  for (int32_t id : ids) ProcessChainSelection.chainIds[ProcessChainSelection.count++] = id;
+  const LockedChainSelection locked = LockChainSelection();
+  locked.selection = ChainSelection{};
+  for (int32_t id : ids) locked.selection.chainIds[locked.selection.count++] = id;
 }
 
 }  // namespace ui_fake
