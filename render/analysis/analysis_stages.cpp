@@ -14,6 +14,17 @@ SkeletonCleanup SkeletonCleanupOf(const AnalysisSettings& settings) {
   return SkeletonCleanup{settings.minShapeArea, settings.spurPrune, settings.smoothIterations};
 }
 
+std::vector<ChainRecord> ExtractOrderAndShapeChains(const ByteMask& skeleton, const DistanceField& field,
+                                                    const AnalysisSettings& settings, const DrawOrderBlob& drawOrder) {
+  std::vector<ChainRecord> chains = ExtractRenderChains(skeleton, settings);
+  SortChainsByStartDistance(chains, settings.startX, settings.startY);
+  ApplyMergeSlots(chains, settings.mergeSlots, settings.autoFlip);
+  ApplyReverseSlots(chains, settings.reverseSlots);
+  ApplyDrawOrderTable(chains, drawOrder);
+  ShapeChains(chains, field, settings);
+  return chains;
+}
+
 RenderAnalysis AnalyseToShapedChains(const AnalysisSettings& settings, ByteMask sampled,
                                      const DrawOrderBlob& drawOrder, bool keepIntermediates) {
   RenderAnalysis a;
@@ -27,14 +38,7 @@ RenderAnalysis AnalyseToShapedChains(const AnalysisSettings& settings, ByteMask 
   ComputeFieldAndThin(a.skeleton, a.field);
   CleanSkeleton(a.skeleton, a.field, SkeletonCleanupOf(settings));
 
-  a.chains = ExtractRenderChains(a.skeleton, settings);
-  // The graph mode orients its own chains.
-  if (!settings.mergeByShape) OrientChains(a.chains, settings.startX, settings.startY);
-  SortChainsByStartDistance(a.chains, settings.startX, settings.startY);
-  ApplyMergeSlots(a.chains, settings.mergeSlots, settings.autoFlip);
-  ApplyReverseSlots(a.chains, settings.reverseSlots);
-  ApplyDrawOrderTable(a.chains, drawOrder);
-  ShapeChains(a.chains, a.field, settings);
+  a.chains = ExtractOrderAndShapeChains(a.skeleton, a.field, settings, drawOrder);
   a.labels = ChainLabels(a.chains.size());
   return a;
 }

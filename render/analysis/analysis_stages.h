@@ -29,9 +29,14 @@ struct RenderAnalysis {
 // The clean-up's share of the settings.
 SkeletonCleanup SkeletonCleanupOf(const AnalysisSettings& settings);
 
-// Closing, distance field, thinning, clean-up, extraction, orientation, sort,
-// merge and reverse slots, the draw-order table (count 0: none) and shaping,
-// in that order; the chains are numbered as they then stand.
+// The chains of a cleaned skeleton in their final order: extraction with its
+// orientation, sort, merge and reverse slots, the draw-order table (count 0:
+// none) and shaping, in that order.
+std::vector<ChainRecord> ExtractOrderAndShapeChains(const ByteMask& skeleton, const DistanceField& field,
+                                                    const AnalysisSettings& settings, const DrawOrderBlob& drawOrder);
+
+// Closing, distance field, thinning, clean-up and ExtractOrderAndShapeChains;
+// the chains are numbered as they then stand.
 RenderAnalysis AnalyseToShapedChains(const AnalysisSettings& settings, ByteMask sampled, const DrawOrderBlob& drawOrder,
                                      bool keepIntermediates);
 

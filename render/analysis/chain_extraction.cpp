@@ -23,7 +23,10 @@ std::vector<FloatPoint> FindChainSeeds(const ByteMask& skeleton, const std::vect
 std::vector<ChainRecord> ExtractRenderChains(const ByteMask& skeleton, const AnalysisSettings& s) {
   const JunctionTracing tracing{s.smartJunctionTracing, s.junctionBias};
   std::vector<ChainRecord> simple = ExtractChainsSimple(skeleton, SimpleExtraction{s.gapClose, s.minChainLength, tracing});
-  if (!s.mergeByShape) return simple;
+  if (!s.mergeByShape) {
+    OrientChains(simple, s.startX, s.startY);
+    return simple;
+  }
 
   std::vector<FloatPoint> seeds;
   if (!s.directionalStart) {
@@ -32,5 +35,6 @@ std::vector<ChainRecord> ExtractRenderChains(const ByteMask& skeleton, const Ana
     seeds = FindChainSeeds(skeleton, simple);
   }
   const GraphExtraction graph{s.minChainLength, FloatPoint{s.startX, s.startY}, s.directionalStart, tracing};
+  // The graph mode orients its own chains.
   return ExtractChainsGraph(skeleton, graph, seeds, simple);
 }

@@ -14,7 +14,9 @@
 // Largest ring searched around a simple chain's first point for a stroke end.
 constexpr int32_t kSeedRingRadius = 5;
 
-// Simple extraction, or with Merge by Shape the graph mode.
+// Simple extraction, or with Merge by Shape the graph mode; either way every
+// chain starts where the later stages expect it to (the simple chains
+// oriented by OrientChains, the graph chains by their own walk).
 std::vector<ChainRecord> ExtractRenderChains(const ByteMask& skeleton, const AnalysisSettings& settings);
 
 // For every chain with points, a stroke end (a set pixel with one neighbour)
