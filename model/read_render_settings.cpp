@@ -57,7 +57,7 @@ WidthPointTable ReadWidthPoints(HostParamDef* params[]) {
     WidthPointEntry& entry = table.entries[table.count++];
     entry.x = FixedToFloat(params[positionId]->u.point.xValue);
     entry.y = FixedToFloat(params[positionId]->u.point.yValue);
-    entry.width = static_cast<float>(width - 1);
+    entry.width = static_cast<float>(width - 1);  // a radius, like lineRadius
   }
   return table;
 }
@@ -71,6 +71,9 @@ RenderSettings ReadRenderSettings(HostParamDef* params[]) {
   s.channel = Popup(params, PARAM_CHANNEL);
   s.invertInput = On(params, PARAM_INVERT_INPUT);
 
+  // Line Width forks here: the render strokes with radius Width - 1 (Width 1
+  // is one pixel), while the chain cache and so the exports carry Width
+  // itself, as the SVG stroke and the shape layer take it.
   s.lineWidth = Int(params, PARAM_LINE_WIDTH);
   s.lineRadius = s.lineWidth - 1;
   const ColorRgb8 line = Rgb(params, PARAM_LINE_COLOR);

@@ -32,8 +32,8 @@ struct RenderSettings {
   int32_t channel = 1;  // 1 luminance, 2 red, 3 green, 4 blue, 5 alpha
   bool invertInput = false;
 
-  int32_t lineWidth = 2;
-  int32_t lineRadius = 1;
+  int32_t lineWidth = 2;   // Line Width as set: what the exports carry
+  int32_t lineRadius = 1;  // Line Width - 1: what the render strokes with
   HostPixel8 lineColor = {255, 255, 255, 255};  // alpha is the Opacity byte
   ColorRgb8 lineColorEnd = {255, 255, 255};
   bool useGradient = false;
