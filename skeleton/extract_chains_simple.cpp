@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "skeleton/bit_rows.h"
-#include "skeleton/chain_trace.h"
 #include "skeleton/end_pairing.h"
 #include "skeleton/index_at.h"
 #include "skeleton/polyline_simplify.h"

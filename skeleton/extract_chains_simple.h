@@ -30,7 +30,10 @@ std::vector<ChainRecord> ExtractChainsSimple(const ByteMask& mask, const SimpleE
 // still taken).
 std::vector<ChainRecord> TraceSkeletonPieces(const ByteMask& mask, JunctionTracing tracing);
 
-// Records which chain's rasterised outline covers each pixel; later chains win.
+// Reference interface, for tests: which chain's rasterised outline covers
+// each pixel, later chains winning, over the whole frame. The extraction
+// itself records only the pixels near chain ends, each with the owner this
+// map gives it.
 ChainOwnerMap BuildChainOwnerMap(const std::vector<ChainRecord>& chains, int32_t width);
 
 // Extends the start (or end) of chains[chainIndex] by the nearest pixel within

@@ -189,11 +189,6 @@ SkeletonGraph BuildSkeletonGraph(const ByteMask& mask, float minLength) {
   return graph;
 }
 
-BranchInfo MeasureBranch(const SkeletonGraph& graph, int32_t startNode, int32_t excludedEdge) {
-  BranchScratch scratch;
-  return MeasureBranch(graph, startNode, excludedEdge, scratch);
-}
-
 BranchInfo MeasureBranch(const SkeletonGraph& graph, int32_t startNode, int32_t excludedEdge,
                          BranchScratch& scratch) {
   BranchInfo info;

@@ -67,6 +67,5 @@ struct BranchScratch {
 // Total length of the part of the graph reachable from startNode without
 // excludedEdge or any used or pruned edge (a depth-first spanning tree), and
 // whether a stroke end lies in it.
-BranchInfo MeasureBranch(const SkeletonGraph& graph, int32_t startNode, int32_t excludedEdge);
 BranchInfo MeasureBranch(const SkeletonGraph& graph, int32_t startNode, int32_t excludedEdge,
                          BranchScratch& scratch);

@@ -1,7 +1,7 @@
-// The walk behind TraceChainFrom, over any record of which skeleton pixels
-// are still free to take: the byte mask with its visited grid that the
-// tracing interface takes, or the bit rows the simple extraction keeps, where
-// one bit says both "skeleton pixel" and "not taken yet".
+// The walk of the simple extraction's traces, over any record of which
+// skeleton pixels are still free to take: the bit rows the extraction keeps,
+// where one bit says both "skeleton pixel" and "not taken yet", or a byte
+// mask with a visited grid, as the tests walk it.
 //
 // A grid gives the row pitch of its pixel indices (index = y * stride + x)
 // and two operations: Free(index), whether that pixel may be entered, and

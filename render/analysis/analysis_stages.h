@@ -40,6 +40,8 @@ std::vector<ChainRecord> ExtractOrderAndShapeChains(const ByteMask& skeleton, co
 RenderAnalysis AnalyseToShapedChains(const AnalysisSettings& settings, ByteMask sampled, const DrawOrderBlob& drawOrder,
                                      bool keepIntermediates);
 
-// The layer sampled, then AnalyseToShapedChains without a draw-order table:
-// the analysis of a layer with no saved edits.
+// Reference interface, for tests and benchmarks (the render samples through
+// the host and reads the saved table): the layer sampled, then
+// AnalyseToShapedChains without a draw-order table, the analysis of a layer
+// with no saved edits.
 RenderAnalysis AnalyseLayer(const RenderSettings& settings, const HostFrame& layer, bool keepIntermediates);

@@ -6,11 +6,11 @@
 #include <map>
 #include <random>
 
-#include "skeleton/chain_trace.h"
 #include "skeleton/polyline_simplify.h"
 #include "skeleton/thinning.h"
 #include "tests/skeleton/simple_extraction_reference.h"
 #include "tests/skeleton/test_masks.h"
+#include "tests/skeleton/trace_chain_from.h"
 
 namespace {
 

@@ -65,7 +65,8 @@ inline int32_t BestEdge(const SkeletonGraph& g, int32_t node, const std::vector<
     const float straight = Dot(u, heading);
     float s = !moving ? 0.0f : curve ? (1 - std::fabs(bias)) * straight + bias * Dot(u, predicted) : straight;
     if (free.size() > 1) {
-      const BranchInfo b = MeasureBranch(g, forward ? g.edges[e].nodeB : g.edges[e].nodeA, e);
+      BranchScratch fresh;
+      const BranchInfo b = MeasureBranch(g, forward ? g.edges[e].nodeB : g.edges[e].nodeA, e, fresh);
       s = (b.hasLeaf ? -1e7f : 0.0f) - (b.length + g.edges[e].length) + 0.001f * s;
     }
     if (s > bestScore) bestScore = s, best = e;
