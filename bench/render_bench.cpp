@@ -21,9 +21,9 @@
 #include "render/analysis/layer_sampling.h"
 #include "render/drawing/stroke_drawing.h"
 #include "render/render_command.h"
-#include "skeleton/mask_closing.h"
-#include "skeleton/skeleton_cleanup.h"
-#include "skeleton/thinning.h"
+#include "skeleton/mask/mask_closing.h"
+#include "skeleton/mask/skeleton_cleanup.h"
+#include "skeleton/mask/thinning.h"
 
 namespace {
 

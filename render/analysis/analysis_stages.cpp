@@ -8,7 +8,7 @@
 #include "render/analysis/chain_ordering.h"
 #include "render/analysis/chain_shaping.h"
 #include "render/analysis/layer_sampling.h"
-#include "skeleton/mask_closing.h"
+#include "skeleton/mask/mask_closing.h"
 
 SkeletonCleanup SkeletonCleanupOf(const AnalysisSettings& settings) {
   return SkeletonCleanup{settings.minShapeArea, settings.spurPrune, settings.smoothIterations};

@@ -12,8 +12,8 @@
 #include "model/render_settings.h"
 #include "skeleton/byte_mask.h"
 #include "skeleton/chain_record.h"
-#include "skeleton/distance_field.h"
-#include "skeleton/skeleton_cleanup.h"
+#include "skeleton/mask/distance_field.h"
+#include "skeleton/mask/skeleton_cleanup.h"
 
 struct RenderAnalysis {
   int32_t maskWidth = 0;  // the analysed layer's size; chain coordinates are its pixels

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "skeleton/end_pairing.h"
+#include "skeleton/curve/end_pairing.h"
 #include "skeleton/index_at.h"
 
 namespace {

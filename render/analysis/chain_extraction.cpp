@@ -1,9 +1,9 @@
 #include "render/analysis/chain_extraction.h"
 
 #include "render/analysis/chain_ordering.h"
-#include "skeleton/extract_chains_graph.h"
-#include "skeleton/extract_chains_simple.h"
-#include "skeleton/ring_search.h"
+#include "skeleton/graph/extract_chains_graph.h"
+#include "skeleton/trace/extract_chains_simple.h"
+#include "skeleton/graph/ring_search.h"
 
 std::vector<FloatPoint> FindChainSeeds(const ByteMask& skeleton, const std::vector<ChainRecord>& chains) {
   std::vector<FloatPoint> seeds;

@@ -8,8 +8,8 @@
 
 #include <cstddef>
 
-#include "skeleton/bezier_fit.h"
-#include "skeleton/centre_refinement.h"
+#include "skeleton/curve/bezier_fit.h"
+#include "skeleton/curve/centre_refinement.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "model/analysis_settings.h"
 #include "skeleton/chain_record.h"
-#include "skeleton/distance_field.h"
+#include "skeleton/mask/distance_field.h"
 
 // Segments per Bezier span when fitted chains are turned back into polylines.
 constexpr int32_t kBezierFlattenSteps = 12;

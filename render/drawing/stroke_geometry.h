@@ -10,7 +10,7 @@
 
 #include "model/render_settings.h"
 #include "skeleton/chain_record.h"
-#include "skeleton/distance_field.h"
+#include "skeleton/mask/distance_field.h"
 #include "skeleton/points.h"
 
 // A chain's float points are its `fpoints` when it has them
