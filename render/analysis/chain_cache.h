@@ -21,7 +21,7 @@ struct ChainCache {
 
 // The one cache of the loaded plug-in with its lock held for as long as this
 // lives. Hold it only to copy or measure, and never together with the chain
-// selection (overlay_export/chain_selection.h).
+// selection (overlay_export/overlay/chain_selection.h).
 struct LockedChainCache {
   std::unique_lock<std::mutex> lock;
   ChainCache& cache;

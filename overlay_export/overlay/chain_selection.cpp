@@ -1,4 +1,4 @@
-#include "overlay_export/chain_selection.h"
+#include "overlay_export/overlay/chain_selection.h"
 
 #include <algorithm>
 

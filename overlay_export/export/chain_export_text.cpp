@@ -1,6 +1,6 @@
-#include "overlay_export/chain_export_text.h"
+#include "overlay_export/export/chain_export_text.h"
 
-#include "overlay_export/number_text.h"
+#include "overlay_export/export/number_text.h"
 
 const char* const kSvgPathPalette[12] = {"#FF5050", "#3CDC3C", "#3C3CDC", "#FFC828", "#C83CFF", "#3CDCDC",
                                          "#FF8C28", "#B464FF", "#64FFB4", "#FF6496", "#64B4FF", "#C8FF64"};

@@ -1,10 +1,10 @@
-#include "overlay_export/chain_export_writers.h"
+#include "overlay_export/export/chain_export_writers.h"
 
 #include <string>
 
-#include "overlay_export/chain_export_text.h"
-#include "overlay_export/export_texts.h"
-#include "overlay_export/platform_operations.h"
+#include "overlay_export/export/chain_export_text.h"
+#include "overlay_export/export/export_texts.h"
+#include "overlay_export/export/platform_operations.h"
 
 namespace {
 

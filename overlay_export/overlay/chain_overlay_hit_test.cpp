@@ -1,4 +1,4 @@
-#include "overlay_export/chain_overlay_hit_test.h"
+#include "overlay_export/overlay/chain_overlay_hit_test.h"
 
 #include <algorithm>
 

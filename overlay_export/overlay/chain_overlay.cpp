@@ -1,12 +1,12 @@
-#include "overlay_export/chain_overlay.h"
+#include "overlay_export/overlay/chain_overlay.h"
 
 #include <optional>
 
 #include "model/param_ids.h"
-#include "overlay_export/chain_overlay_coordinates.h"
-#include "overlay_export/chain_overlay_hit_test.h"
-#include "overlay_export/chain_selection.h"
-#include "overlay_export/suite_handler.h"
+#include "overlay_export/overlay/chain_overlay_coordinates.h"
+#include "overlay_export/overlay/chain_overlay_hit_test.h"
+#include "overlay_export/overlay/chain_selection.h"
+#include "overlay_export/suite/suite_handler.h"
 #include "render/analysis/chain_cache.h"
 #include "skeleton/index_at.h"
 

@@ -2,7 +2,7 @@
 // dialogs show the same. macOS has texts of its own (platform/macos).
 #pragma once
 
-#include "overlay_export/platform_operations.h"
+#include "overlay_export/export/platform_operations.h"
 
 struct SavePromptFields {
   const char* title;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/host_callbacks.h"
-#include "overlay_export/suite_handler.h"
+#include "overlay_export/suite/suite_handler.h"
 #include "tests/host/reference_host_fixture.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include "host/host_callbacks.h"
 #include "host/param_value_text.h"
 #include "model/param_ids.h"
-#include "overlay_export/shape_layer_script.h"
-#include "overlay_export/shape_layer_script_body.h"
-#include "overlay_export/suite_handler.h"
+#include "overlay_export/export/shape_layer_script.h"
+#include "overlay_export/export/shape_layer_script_body.h"
+#include "overlay_export/suite/suite_handler.h"
 #include "tests/comma_locale.h"
 #include "tests/host/reference_host_fixture.h"
 

@@ -4,7 +4,7 @@
 //
 // Callers name what they want to say, not the words: each platform picks
 // its own text and caption for a message (macOS shows different texts from
-// Windows; see overlay_export/export_texts.h for the Windows ones). Every
+// Windows; see overlay_export/export/export_texts.h for the Windows ones). Every
 // operation blocks the calling thread until the user has answered; none of
 // them may be called while a chain cache or selection lock is held.
 #pragma once

@@ -1,4 +1,4 @@
-#include "overlay_export/chain_overlay_coordinates.h"
+#include "overlay_export/overlay/chain_overlay_coordinates.h"
 
 #include "host_interface/host_fixed_point.h"
 

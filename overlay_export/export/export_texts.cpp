@@ -1,4 +1,4 @@
-#include "overlay_export/export_texts.h"
+#include "overlay_export/export/export_texts.h"
 
 namespace {
 

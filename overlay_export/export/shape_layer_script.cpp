@@ -1,11 +1,11 @@
-#include "overlay_export/shape_layer_script.h"
+#include "overlay_export/export/shape_layer_script.h"
 
 #include <string>
 
-#include "overlay_export/number_text.h"
-#include "overlay_export/platform_operations.h"
-#include "overlay_export/shape_layer_script_body.h"
-#include "overlay_export/suite_handler.h"
+#include "overlay_export/export/number_text.h"
+#include "overlay_export/export/platform_operations.h"
+#include "overlay_export/export/shape_layer_script_body.h"
+#include "overlay_export/suite/suite_handler.h"
 
 namespace {
 

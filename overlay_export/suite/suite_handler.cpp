@@ -1,4 +1,4 @@
-#include "overlay_export/suite_handler.h"
+#include "overlay_export/suite/suite_handler.h"
 
 namespace {
 

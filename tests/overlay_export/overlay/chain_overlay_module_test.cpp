@@ -15,7 +15,7 @@
 #include "model/param_ids.h"
 #include "tests/host/glyph_chains.h"
 #include "tests/host/reference_host_fixture.h"
-#include "tests/overlay_export/ui_fake_host.h"
+#include "tests/overlay_export/overlay/ui_fake_host.h"
 
 namespace {
 

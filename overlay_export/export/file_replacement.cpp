@@ -1,9 +1,9 @@
-#include "overlay_export/file_replacement.h"
+#include "overlay_export/export/file_replacement.h"
 
 #include <cerrno>
 #include <cstdio>
 
-#include "overlay_export/platform_files.h"
+#include "overlay_export/export/platform_files.h"
 
 namespace {
 

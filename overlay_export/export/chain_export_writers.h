@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "overlay_export/file_replacement.h"
+#include "overlay_export/export/file_replacement.h"
 #include "skeleton/chain_record.h"
 
 constexpr size_t kMaxWriterPathLength = 4095;

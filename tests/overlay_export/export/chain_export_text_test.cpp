@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "overlay_export/chain_export_text.h"
-#include "overlay_export/number_text.h"
+#include "overlay_export/export/chain_export_text.h"
+#include "overlay_export/export/number_text.h"
 
 namespace {
 

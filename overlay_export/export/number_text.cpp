@@ -1,4 +1,4 @@
-#include "overlay_export/number_text.h"
+#include "overlay_export/export/number_text.h"
 
 #include <charconv>
 

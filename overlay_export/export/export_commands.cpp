@@ -1,10 +1,10 @@
-#include "overlay_export/export_commands.h"
+#include "overlay_export/export/export_commands.h"
 
 #include <string>
 #include <vector>
 
-#include "overlay_export/chain_export_writers.h"
-#include "overlay_export/platform_operations.h"
+#include "overlay_export/export/chain_export_writers.h"
+#include "overlay_export/export/platform_operations.h"
 #include "render/analysis/chain_cache.h"
 
 namespace {

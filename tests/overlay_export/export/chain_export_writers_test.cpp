@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "overlay_export/chain_export_text.h"
-#include "overlay_export/chain_export_writers.h"
-#include "overlay_export/platform_operations.h"
+#include "overlay_export/export/chain_export_text.h"
+#include "overlay_export/export/chain_export_writers.h"
+#include "overlay_export/export/platform_operations.h"
 #include "tests/file_bytes.h"
 
 #ifdef _WIN32

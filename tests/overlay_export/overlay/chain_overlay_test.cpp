@@ -9,10 +9,10 @@
 
 #include "host_interface/host_commands.h"
 #include "host_interface/host_fixed_point.h"
-#include "overlay_export/chain_overlay.h"
-#include "overlay_export/chain_overlay_coordinates.h"
+#include "overlay_export/overlay/chain_overlay.h"
+#include "overlay_export/overlay/chain_overlay_coordinates.h"
 #include "shell/command_dispatch.h"
-#include "tests/overlay_export/ui_fake_host.h"
+#include "tests/overlay_export/overlay/ui_fake_host.h"
 
 namespace {
 
