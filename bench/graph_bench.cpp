@@ -2,10 +2,10 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/synthetic_text.h"
-#include "skeleton/extract_chains_graph.h"
-#include "skeleton/extract_chains_simple.h"
-#include "skeleton/skeleton_graph.h"
-#include "skeleton/thinning.h"
+#include "skeleton/graph/extract_chains_graph.h"
+#include "skeleton/trace/extract_chains_simple.h"
+#include "skeleton/graph/skeleton_graph.h"
+#include "skeleton/mask/thinning.h"
 
 namespace {
 

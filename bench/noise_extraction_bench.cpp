@@ -6,7 +6,7 @@
 #include <random>
 
 #include "bench/simple_extraction_timing.h"
-#include "skeleton/thinning.h"
+#include "skeleton/mask/thinning.h"
 
 namespace {
 

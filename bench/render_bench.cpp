@@ -18,16 +18,12 @@
 #include "model/read_render_settings.h"
 #include "render/analysis/analysis_reuse.h"
 #include "render/analysis/analysis_stages.h"
-#include "render/analysis/chain_edits.h"
-#include "render/analysis/chain_extraction.h"
-#include "render/analysis/chain_ordering.h"
-#include "render/analysis/chain_shaping.h"
 #include "render/analysis/layer_sampling.h"
 #include "render/drawing/stroke_drawing.h"
 #include "render/render_command.h"
-#include "skeleton/mask_closing.h"
-#include "skeleton/skeleton_cleanup.h"
-#include "skeleton/thinning.h"
+#include "skeleton/mask/mask_closing.h"
+#include "skeleton/mask/skeleton_cleanup.h"
+#include "skeleton/mask/thinning.h"
 
 namespace {
 
@@ -116,7 +112,7 @@ void BM_RenderThinningAndCleanUp(benchmark::State& state) {
     ByteMask mask = closed;
     state.ResumeTiming();
     ThinZhangSuen(mask);
-    CleanSkeleton(mask, field, SkeletonCleanupOf(f.settings));
+    CleanSkeleton(mask, field, SkeletonCleanupOf(f.settings.analysis));
     benchmark::DoNotOptimize(mask.cells.data());
   }
 }
@@ -132,7 +128,7 @@ void BM_RenderCleanUp(benchmark::State& state) {
     state.PauseTiming();
     ByteMask mask = thinned;
     state.ResumeTiming();
-    CleanSkeleton(mask, field, SkeletonCleanupOf(f.settings));
+    CleanSkeleton(mask, field, SkeletonCleanupOf(f.settings.analysis));
     benchmark::DoNotOptimize(mask.cells.data());
   }
 }
@@ -140,15 +136,11 @@ void BM_RenderCleanUp(benchmark::State& state) {
 void BM_RenderExtractionAndOrdering(benchmark::State& state) {
   BenchFrame& f = Frame(state);
   const RenderAnalysis analysis = AnalyseLayer(f.settings, FrameView(f.input), false);
-  const RenderSettings& s = f.settings;
+  const DrawOrderBlob noTable{};
   size_t chainCount = 0;
   for (auto _ : state) {
-    std::vector<ChainRecord> chains = ExtractRenderChains(analysis.skeleton, s);
-    if (!s.mergeByShape) OrientChains(chains, s.startX, s.startY);
-    SortChainsByStartDistance(chains, s.startX, s.startY);
-    ApplyMergeSlots(chains, s.mergeSlots, s.autoFlip);
-    ApplyReverseSlots(chains, s.reverseSlots);
-    ShapeChains(chains, analysis.field, s);
+    std::vector<ChainRecord> chains =
+        ExtractOrderAndShapeChains(analysis.skeleton, analysis.field, f.settings.analysis, noTable);
     chainCount = chains.size();
     benchmark::DoNotOptimize(chains.data());
   }

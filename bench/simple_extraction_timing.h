@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "skeleton/extract_chains_simple.h"
+#include "skeleton/trace/extract_chains_simple.h"
 
 inline void TimeSimpleExtraction(benchmark::State& state, const ByteMask& skeleton) {
   size_t chains = 0;

@@ -3,8 +3,8 @@
 
 #include "bench/simple_extraction_timing.h"
 #include "bench/synthetic_text.h"
-#include "skeleton/distance_field.h"
-#include "skeleton/thinning.h"
+#include "skeleton/mask/distance_field.h"
+#include "skeleton/mask/thinning.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 # The Create Shape Layer script of a real render, checked in Node: it must
 # parse as ECMAScript 3 and build the expected layer against a model of the
-# host's scripting objects (tests/overlay_export/*.js). The script comes from
+# host's scripting objects (tests/overlay_export/export/*.js). The script comes from
 # an editing session on the sample that renders, presses the button and
 # writes the script out. Linux only: it needs the command line, Node.js and
 # acorn (nodejs, node-acorn).
@@ -25,7 +25,7 @@ find_path(SPINDREL_NODE_MODULES NAMES acorn/package.json
   PATHS /usr/share/nodejs /usr/lib/nodejs /usr/lib/node_modules /usr/local/lib/node_modules)
 if(SPINDREL_NODE AND SPINDREL_NODE_MODULES AND EXISTS ${SPINDREL_NODE_MODULES}/acorn-walk)
   add_test(NAME ShapeLayerScriptNode.RunsAgainstTheHostModel
-    COMMAND ${SPINDREL_NODE} ${PROJECT_SOURCE_DIR}/tests/overlay_export/shape_layer_script_test.js
+    COMMAND ${SPINDREL_NODE} ${PROJECT_SOURCE_DIR}/tests/overlay_export/export/shape_layer_script_test.js
             ${_sample_script} "var strokeColor=[1.0000,0.5020,0.0000];" "var strokeWidth=7;")
   set_tests_properties(ShapeLayerScriptNode.RunsAgainstTheHostModel PROPERTIES
     FIXTURES_REQUIRED ShapeLayerScriptSample ENVIRONMENT NODE_PATH=${SPINDREL_NODE_MODULES})

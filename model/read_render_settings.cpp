@@ -57,7 +57,7 @@ WidthPointTable ReadWidthPoints(HostParamDef* params[]) {
     WidthPointEntry& entry = table.entries[table.count++];
     entry.x = FixedToFloat(params[positionId]->u.point.xValue);
     entry.y = FixedToFloat(params[positionId]->u.point.yValue);
-    entry.width = static_cast<float>(width - 1);
+    entry.width = static_cast<float>(width - 1);  // a radius, like lineRadius
   }
   return table;
 }
@@ -71,6 +71,9 @@ RenderSettings ReadRenderSettings(HostParamDef* params[]) {
   s.channel = Popup(params, PARAM_CHANNEL);
   s.invertInput = On(params, PARAM_INVERT_INPUT);
 
+  // Line Width forks here: the render strokes with radius Width - 1 (Width 1
+  // is one pixel), while the chain cache and so the exports carry Width
+  // itself, as the SVG stroke and the shape layer take it.
   s.lineWidth = Int(params, PARAM_LINE_WIDTH);
   s.lineRadius = s.lineWidth - 1;
   const ColorRgb8 line = Rgb(params, PARAM_LINE_COLOR);
@@ -94,27 +97,27 @@ RenderSettings ReadRenderSettings(HostParamDef* params[]) {
   s.naturalSpeed = On(params, PARAM_NATURAL_SPEED);
   s.speedEase = Percent(params, PARAM_SPEED_EASE_AMOUNT) * kSpeedEaseAtFullAmount;
 
-  s.smoothIterations = Int(params, PARAM_SMOOTH_ITERATIONS);
-  s.gapClose = AsFloat(params, PARAM_GAP_CLOSE);
-  s.minChainLength = AsFloat(params, PARAM_MIN_CHAIN_LENGTH);
-  s.minShapeArea = Int(params, PARAM_MIN_SHAPE_AREA);
-  s.spurPrune = Int(params, PARAM_SPUR_PRUNE);
-  s.useBezierFit = On(params, PARAM_USE_BEZIER_FIT);
-  s.fitTolerance = AsFloat(params, PARAM_FIT_TOLERANCE) * kPixelsPerFitToleranceStep;
-  s.subdivide = Int(params, PARAM_SUBDIVIDE);
-  s.smartJunctionTracing = On(params, PARAM_SMART_JUNCTION_TRACING);
-  s.junctionBias = Percent(params, PARAM_JUNCTION_CURVATURE_BIAS);
+  s.analysis.smoothIterations = Int(params, PARAM_SMOOTH_ITERATIONS);
+  s.analysis.gapClose = AsFloat(params, PARAM_GAP_CLOSE);
+  s.analysis.minChainLength = AsFloat(params, PARAM_MIN_CHAIN_LENGTH);
+  s.analysis.minShapeArea = Int(params, PARAM_MIN_SHAPE_AREA);
+  s.analysis.spurPrune = Int(params, PARAM_SPUR_PRUNE);
+  s.analysis.useBezierFit = On(params, PARAM_USE_BEZIER_FIT);
+  s.analysis.fitTolerance = AsFloat(params, PARAM_FIT_TOLERANCE) * kPixelsPerFitToleranceStep;
+  s.analysis.subdivide = Int(params, PARAM_SUBDIVIDE);
+  s.analysis.smartJunctionTracing = On(params, PARAM_SMART_JUNCTION_TRACING);
+  s.analysis.junctionBias = Percent(params, PARAM_JUNCTION_CURVATURE_BIAS);
 
   s.previewChains = On(params, PARAM_PREVIEW_CHAINS);
-  s.startX = FixedToFloat(params[PARAM_START_POINT]->u.point.xValue);
-  s.startY = FixedToFloat(params[PARAM_START_POINT]->u.point.yValue);
-  s.autoFlip = On(params, PARAM_AUTO_FLIP_ON_MERGE);
-  s.mergeByShape = On(params, PARAM_MERGE_BY_SHAPE);
-  s.directionalStart = On(params, PARAM_DIRECTIONAL_START);
+  s.analysis.startX = FixedToFloat(params[PARAM_START_POINT]->u.point.xValue);
+  s.analysis.startY = FixedToFloat(params[PARAM_START_POINT]->u.point.yValue);
+  s.analysis.autoFlip = On(params, PARAM_AUTO_FLIP_ON_MERGE);
+  s.analysis.mergeByShape = On(params, PARAM_MERGE_BY_SHAPE);
+  s.analysis.directionalStart = On(params, PARAM_DIRECTIONAL_START);
   for (int32_t i = 0; i < kMergeSlotCount; ++i) {
-    s.mergeSlots[i].chainA = Int(params, PARAM_SLOT1_CHAIN_A + 2 * i);
-    s.mergeSlots[i].chainB = Int(params, PARAM_SLOT1_CHAIN_B + 2 * i);
-    s.reverseSlots[i] = Int(params, PARAM_REV_SLOT1 + i);
+    s.analysis.mergeSlots[i].chainA = Int(params, PARAM_SLOT1_CHAIN_A + 2 * i);
+    s.analysis.mergeSlots[i].chainB = Int(params, PARAM_SLOT1_CHAIN_B + 2 * i);
+    s.analysis.reverseSlots[i] = Int(params, PARAM_REV_SLOT1 + i);
   }
 
   s.widthPoints = ReadWidthPoints(params);

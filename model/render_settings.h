@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "host_interface/host_frame.h"
+#include "model/analysis_settings.h"
 #include "model/param_ids.h"
 
 // Red, green, blue bytes of a colour parameter.
@@ -26,18 +27,13 @@ struct WidthPointTable {
   WidthPointEntry entries[kWidthPointCount] = {};
 };
 
-struct MergeSlot {
-  int32_t chainA = 0;  // 1-based chain numbers, 0 = off
-  int32_t chainB = 0;
-};
-
 struct RenderSettings {
   int32_t threshold = 128;
   int32_t channel = 1;  // 1 luminance, 2 red, 3 green, 4 blue, 5 alpha
   bool invertInput = false;
 
-  int32_t lineWidth = 2;
-  int32_t lineRadius = 1;
+  int32_t lineWidth = 2;   // Line Width as set: what the exports carry
+  int32_t lineRadius = 1;  // Line Width - 1: what the render strokes with
   HostPixel8 lineColor = {255, 255, 255, 255};  // alpha is the Opacity byte
   ColorRgb8 lineColorEnd = {255, 255, 255};
   bool useGradient = false;
@@ -54,25 +50,9 @@ struct RenderSettings {
   bool naturalSpeed = false;
   float speedEase = 1.8f;
 
-  int32_t smoothIterations = 1;
-  float gapClose = 20.0f;
-  float minChainLength = 20.0f;
-  int32_t minShapeArea = 0;
-  int32_t spurPrune = 0;
-  bool useBezierFit = false;
-  float fitTolerance = 2.5f;
-  int32_t subdivide = 0;
-  bool smartJunctionTracing = true;
-  float junctionBias = 0.0f;
+  AnalysisSettings analysis;
 
   bool previewChains = false;
-  float startX = 0.0f;
-  float startY = 0.0f;
-  bool autoFlip = true;
-  bool mergeByShape = false;
-  bool directionalStart = false;
-  MergeSlot mergeSlots[kMergeSlotCount] = {};
-  int32_t reverseSlots[kMergeSlotCount] = {};
 
   WidthPointTable widthPoints;
 

@@ -39,9 +39,9 @@ HostError Render(HostInData* in, HostOutData* out, HostParamDef* params[], HostF
   ByteMask sampled = SampleAnalysedLayer(*in, input, settings);
   const DrawOrderBlob drawOrder = ReadSavedDrawOrder(*in, params);
   const AnalysisKey key =
-      MakeAnalysisKey(sampled, AnalysisSettingsOf(settings), drawOrder, in->downsampleX, in->downsampleY);
+      MakeAnalysisKey(sampled, settings.analysis, drawOrder, in->downsampleX, in->downsampleY);
   const std::shared_ptr<const RenderAnalysis> analysis = ReuseOrAnalyse(key, [&] {
-    RenderAnalysis shaped = AnalyseToShapedChains(settings, std::move(sampled), drawOrder, false);
+    RenderAnalysis shaped = AnalyseToShapedChains(settings.analysis, std::move(sampled), drawOrder, false);
     // The skeleton is drawn only when there are no chains (a merge never empties the list).
     if (!shaped.chains.empty()) shaped.skeleton = ByteMask{};
     return shaped;
@@ -57,7 +57,7 @@ HostError Render(HostInData* in, HostOutData* out, HostParamDef* params[], HostF
         mergedHere = true;
         return merged;
       },
-      settings.autoFlip);
+      settings.analysis.autoFlip);
   const std::vector<ChainRecord>& chains = mergedHere ? merged : analysis->chains;
   const std::vector<int32_t> mergedLabels = mergedHere ? ChainLabels(merged.size()) : std::vector<int32_t>{};
 
@@ -81,8 +81,8 @@ RenderAnalysis RunAnalysisStages(const HostInData& in, HostParamDef* params[], c
                                  const RenderSettings& settings, bool keepIntermediates) {
   const DrawOrderBlob drawOrder = ReadSavedDrawOrder(in, params);
   RenderAnalysis a =
-      AnalyseToShapedChains(settings, SampleAnalysedLayer(in, input, settings), drawOrder, keepIntermediates);
-  ApplySavedSelectionMerge(in, params, a.chains, AnalysisSettingsOf(settings).autoFlip);
+      AnalyseToShapedChains(settings.analysis, SampleAnalysedLayer(in, input, settings), drawOrder, keepIntermediates);
+  ApplySavedSelectionMerge(in, params, a.chains, settings.analysis.autoFlip);
   // Numbered after the pending merge, so there is exactly one label per chain.
   a.labels = ChainLabels(a.chains.size());
   return a;

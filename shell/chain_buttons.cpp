@@ -8,8 +8,8 @@
 #include "model/chain_blobs.h"
 #include "host_interface/host_scopes.h"
 #include "model/param_ids.h"
-#include "overlay_export/chain_selection.h"
-#include "overlay_export/suite_handler.h"
+#include "overlay_export/overlay/chain_selection.h"
+#include "overlay_export/suite/suite_handler.h"
 #include "render/analysis/chain_cache.h"
 #include "skeleton/index_at.h"
 

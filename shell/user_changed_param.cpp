@@ -2,8 +2,8 @@
 
 #include "host_interface/host_event.h"
 #include "model/param_ids.h"
-#include "overlay_export/export_commands.h"
-#include "overlay_export/shape_layer_script.h"
+#include "overlay_export/export/export_commands.h"
+#include "overlay_export/export/shape_layer_script.h"
 #include "shell/chain_buttons.h"
 
 namespace {

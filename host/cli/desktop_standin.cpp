@@ -11,7 +11,7 @@
 #include "host/desktop/desktop_records.h"
 #include "host/text_join.h"
 #include "host/untrusted_text.h"
-#include "overlay_export/export_texts.h"
+#include "overlay_export/export/export_texts.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "host/desktop/desktop_records.h"
 #include "host/text_join.h"
 #include "model/param_ids.h"
-#include "overlay_export/export_texts.h"
+#include "overlay_export/export/export_texts.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "host/desktop/desktop_records.h"
-#include "overlay_export/export_texts.h"
+#include "overlay_export/export/export_texts.h"
 
 namespace {
 

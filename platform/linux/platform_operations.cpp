@@ -4,7 +4,7 @@
 // error as one line "CAPTION: TEXT". A tool that is there but cannot be
 // started (no descriptors or processes left, an environment too large) has
 // not shown the prompt: that is no cancel.
-#include "overlay_export/platform_operations.h"
+#include "overlay_export/export/platform_operations.h"
 
 #include <unistd.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "overlay_export/export_texts.h"
+#include "overlay_export/export/export_texts.h"
 #include "platform/linux/dialog_tool.h"
 
 namespace {

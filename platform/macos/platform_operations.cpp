@@ -4,7 +4,7 @@
 //
 // Every command line is a fixed text chosen by the message; nothing the user
 // typed or chose ever goes into one, so the shell interprets no user text.
-#include "overlay_export/platform_operations.h"
+#include "overlay_export/export/platform_operations.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Replacing a file on POSIX systems (the Linux and macOS builds): the new
 // contents go into a file created exclusively, which rename() then puts over
 // the target atomically.
-#include "overlay_export/platform_files.h"
+#include "overlay_export/export/platform_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 // Replacing a file on Windows: the new contents go into a file created
 // exclusively, which MoveFileExA then puts over the target in one step.
-#include "overlay_export/platform_files.h"
+#include "overlay_export/export/platform_files.h"
 
 #include <windows.h>
 

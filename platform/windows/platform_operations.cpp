@@ -1,6 +1,6 @@
 // The desktop operations on Windows: the common save dialog, a message box
 // and the temporary directory, all through the ANSI functions.
-#include "overlay_export/platform_operations.h"
+#include "overlay_export/export/platform_operations.h"
 
 #include <windows.h>
 // commdlg.h needs windows.h before it.
@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "overlay_export/export_texts.h"
+#include "overlay_export/export/export_texts.h"
 
 static_assert(sizeof(OPENFILENAMEA) == 152, "the save dialog description has its x64 size");
 

@@ -2,20 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <tuple>
 
 namespace {
-
-// The fields of RenderSettings that the stages from the closing to the
-// shaping read (clean-up, extraction, orientation and sort, merge and reverse
-// slots, shaping) and the pending selection merge (Auto-Flip).
-constexpr auto kAnalysisFields = std::make_tuple(
-    &RenderSettings::smoothIterations, &RenderSettings::gapClose, &RenderSettings::minChainLength,
-    &RenderSettings::minShapeArea, &RenderSettings::spurPrune, &RenderSettings::useBezierFit,
-    &RenderSettings::fitTolerance, &RenderSettings::subdivide, &RenderSettings::smartJunctionTracing,
-    &RenderSettings::junctionBias, &RenderSettings::startX, &RenderSettings::startY, &RenderSettings::autoFlip,
-    &RenderSettings::mergeByShape, &RenderSettings::directionalStart, &RenderSettings::mergeSlots,
-    &RenderSettings::reverseSlots);
 
 template <typename Value>
 void AppendBytes(std::vector<uint8_t>& bytes, const Value& value) {
@@ -47,22 +35,14 @@ uint8_t PackEightCells(const uint8_t* cells) {
 
 }  // namespace
 
-RenderSettings AnalysisSettingsOf(const RenderSettings& settings) {
-  RenderSettings analysis;
-  std::apply(
-      [&](auto... field) { (std::memcpy(&(analysis.*field), &(settings.*field), sizeof(settings.*field)), ...); },
-      kAnalysisFields);
-  return analysis;
-}
-
-AnalysisKey MakeAnalysisKey(const ByteMask& sampled, const RenderSettings& settings, const DrawOrderBlob& drawOrder,
+AnalysisKey MakeAnalysisKey(const ByteMask& sampled, const AnalysisSettings& settings, const DrawOrderBlob& drawOrder,
                             HostRatio downsampleX, HostRatio downsampleY) {
   AnalysisKey key;
   const size_t cellCount = sampled.cells.size();
   key.bytes.reserve(1024 + cellCount / 8 + 1);
   AppendBytes(key.bytes, sampled.width);
   AppendBytes(key.bytes, sampled.height);
-  std::apply([&](auto... field) { (AppendBytes(key.bytes, settings.*field), ...); }, kAnalysisFields);
+  AppendBytes(key.bytes, settings);  // no padding (model/analysis_settings.h)
   const uint32_t entries = std::min(drawOrder.count, kMaxDrawOrderEntries);
   AppendBytes(key.bytes, entries);
   key.bytes.insert(key.bytes.end(), drawOrder.targetPosition, drawOrder.targetPosition + entries);

@@ -3,21 +3,30 @@
 #include <cstring>
 #include <utility>
 
-#include "render/analysis/analysis_inputs.h"
 #include "render/analysis/chain_edits.h"
 #include "render/analysis/chain_extraction.h"
 #include "render/analysis/chain_ordering.h"
 #include "render/analysis/chain_shaping.h"
 #include "render/analysis/layer_sampling.h"
-#include "skeleton/mask_closing.h"
+#include "skeleton/mask/mask_closing.h"
 
-SkeletonCleanup SkeletonCleanupOf(const RenderSettings& settings) {
+SkeletonCleanup SkeletonCleanupOf(const AnalysisSettings& settings) {
   return SkeletonCleanup{settings.minShapeArea, settings.spurPrune, settings.smoothIterations};
 }
 
-RenderAnalysis AnalyseToShapedChains(const RenderSettings& renderSettings, ByteMask sampled,
+std::vector<ChainRecord> ExtractOrderAndShapeChains(const ByteMask& skeleton, const DistanceField& field,
+                                                    const AnalysisSettings& settings, const DrawOrderBlob& drawOrder) {
+  std::vector<ChainRecord> chains = ExtractRenderChains(skeleton, settings);
+  SortChainsByStartDistance(chains, settings.startX, settings.startY);
+  ApplyMergeSlots(chains, settings.mergeSlots, settings.autoFlip);
+  ApplyReverseSlots(chains, settings.reverseSlots);
+  ApplyDrawOrderTable(chains, drawOrder);
+  ShapeChains(chains, field, settings);
+  return chains;
+}
+
+RenderAnalysis AnalyseToShapedChains(const AnalysisSettings& settings, ByteMask sampled,
                                      const DrawOrderBlob& drawOrder, bool keepIntermediates) {
-  const RenderSettings settings = AnalysisSettingsOf(renderSettings);
   RenderAnalysis a;
   a.maskWidth = sampled.width;
   a.maskHeight = sampled.height;
@@ -29,14 +38,7 @@ RenderAnalysis AnalyseToShapedChains(const RenderSettings& renderSettings, ByteM
   ComputeFieldAndThin(a.skeleton, a.field);
   CleanSkeleton(a.skeleton, a.field, SkeletonCleanupOf(settings));
 
-  a.chains = ExtractRenderChains(a.skeleton, settings);
-  // The graph mode orients its own chains.
-  if (!settings.mergeByShape) OrientChains(a.chains, settings.startX, settings.startY);
-  SortChainsByStartDistance(a.chains, settings.startX, settings.startY);
-  ApplyMergeSlots(a.chains, settings.mergeSlots, settings.autoFlip);
-  ApplyReverseSlots(a.chains, settings.reverseSlots);
-  ApplyDrawOrderTable(a.chains, drawOrder);
-  ShapeChains(a.chains, a.field, settings);
+  a.chains = ExtractOrderAndShapeChains(a.skeleton, a.field, settings, drawOrder);
   a.labels = ChainLabels(a.chains.size());
   return a;
 }
@@ -44,7 +46,7 @@ RenderAnalysis AnalyseToShapedChains(const RenderSettings& renderSettings, ByteM
 RenderAnalysis AnalyseLayer(const RenderSettings& settings, const HostFrame& layer, bool keepIntermediates) {
   DrawOrderBlob noTable;
   std::memset(&noTable, 0, sizeof noTable);
-  return AnalyseToShapedChains(settings,
+  return AnalyseToShapedChains(settings.analysis,
                                SampleLayerMask(layer, settings.channel, settings.invertInput, settings.threshold),
                                noTable, keepIntermediates);
 }

@@ -12,8 +12,8 @@
 #include "model/render_settings.h"
 #include "skeleton/byte_mask.h"
 #include "skeleton/chain_record.h"
-#include "skeleton/distance_field.h"
-#include "skeleton/skeleton_cleanup.h"
+#include "skeleton/mask/distance_field.h"
+#include "skeleton/mask/skeleton_cleanup.h"
 
 struct RenderAnalysis {
   int32_t maskWidth = 0;  // the analysed layer's size; chain coordinates are its pixels
@@ -27,15 +27,21 @@ struct RenderAnalysis {
 };
 
 // The clean-up's share of the settings.
-SkeletonCleanup SkeletonCleanupOf(const RenderSettings& settings);
+SkeletonCleanup SkeletonCleanupOf(const AnalysisSettings& settings);
 
-// Closing, distance field, thinning, clean-up, extraction, orientation, sort,
-// merge and reverse slots, the draw-order table (count 0: none) and shaping,
-// in that order; the chains are numbered as they then stand. Only the values
-// of AnalysisSettingsOf(settings) are read.
-RenderAnalysis AnalyseToShapedChains(const RenderSettings& settings, ByteMask sampled, const DrawOrderBlob& drawOrder,
+// The chains of a cleaned skeleton in their final order: extraction with its
+// orientation, sort, merge and reverse slots, the draw-order table (count 0:
+// none) and shaping, in that order.
+std::vector<ChainRecord> ExtractOrderAndShapeChains(const ByteMask& skeleton, const DistanceField& field,
+                                                    const AnalysisSettings& settings, const DrawOrderBlob& drawOrder);
+
+// Closing, distance field, thinning, clean-up and ExtractOrderAndShapeChains;
+// the chains are numbered as they then stand.
+RenderAnalysis AnalyseToShapedChains(const AnalysisSettings& settings, ByteMask sampled, const DrawOrderBlob& drawOrder,
                                      bool keepIntermediates);
 
-// The layer sampled, then AnalyseToShapedChains without a draw-order table:
-// the analysis of a layer with no saved edits.
+// Reference interface, for tests and benchmarks (the render samples through
+// the host and reads the saved table): the layer sampled, then
+// AnalyseToShapedChains without a draw-order table, the analysis of a layer
+// with no saved edits.
 RenderAnalysis AnalyseLayer(const RenderSettings& settings, const HostFrame& layer, bool keepIntermediates);

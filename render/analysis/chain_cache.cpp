@@ -3,11 +3,29 @@
 #include <algorithm>
 #include <utility>
 
-#include "skeleton/end_pairing.h"
+#include "skeleton/curve/end_pairing.h"
 #include "skeleton/index_at.h"
 
-std::mutex ChainCacheMutex;
-ChainCache ProcessChainCache;
+namespace {
+
+struct SharedChainCache {
+  std::mutex mutex;
+  ChainCache cache;
+};
+
+SharedChainCache& Shared() {
+  static SharedChainCache shared;
+  return shared;
+}
+
+}  // namespace
+
+LockedChainCache LockChainCache() {
+  SharedChainCache& shared = Shared();
+  return LockedChainCache{std::unique_lock<std::mutex>(shared.mutex), shared.cache};
+}
+
+std::mutex& ChainCacheMutex() { return Shared().mutex; }
 
 void PublishChainCache(const std::vector<ChainRecord>& chains, int32_t width, int32_t height, int32_t strokeWidth,
                        std::array<uint8_t, 3> strokeColor) {
@@ -17,24 +35,24 @@ void PublishChainCache(const std::vector<ChainRecord>& chains, int32_t width, in
   points.reserve(chains.size());
   for (const ChainRecord& chain : chains) points.push_back(chain.points);
 
-  std::lock_guard<std::mutex> lock(ChainCacheMutex);
-  ProcessChainCache.chains.swap(points);
-  ProcessChainCache.width = width;
-  ProcessChainCache.height = height;
-  ProcessChainCache.strokeWidth = strokeWidth;
-  ProcessChainCache.strokeColor = strokeColor;
-  ProcessChainCache.valid = true;
+  const LockedChainCache locked = LockChainCache();
+  ChainCache& cache = locked.cache;
+  cache.chains.swap(points);
+  cache.width = width;
+  cache.height = height;
+  cache.strokeWidth = strokeWidth;
+  cache.strokeColor = strokeColor;
+  cache.valid = true;
 }
 
 ChainCache SnapshotChainCache() {
-  std::lock_guard<std::mutex> lock(ChainCacheMutex);
-  return ProcessChainCache;
+  return LockChainCache().cache;
 }
 
 float ChainEndGap(int32_t a, int32_t b) {
   constexpr float kNoGap = 1e30f;
-  std::lock_guard<std::mutex> lock(ChainCacheMutex);
-  const ChainCache& cache = ProcessChainCache;
+  const LockedChainCache locked = LockChainCache();
+  const ChainCache& cache = locked.cache;
   const auto count = static_cast<int64_t>(cache.chains.size());
   if (!cache.valid || a < 0 || b < 0 || a >= count || b >= count) return kNoGap;
   const std::vector<IntPoint>& first = At(cache.chains, a);

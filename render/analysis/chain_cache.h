@@ -19,9 +19,17 @@ struct ChainCache {
   bool valid = false;                                      // once any frame was published
 };
 
-// Guards every field of ProcessChainCache; hold it only to copy or measure.
-extern std::mutex ChainCacheMutex;
-extern ChainCache ProcessChainCache;
+// The one cache of the loaded plug-in with its lock held for as long as this
+// lives. Hold it only to copy or measure, and never together with the chain
+// selection (overlay_export/overlay/chain_selection.h).
+struct LockedChainCache {
+  std::unique_lock<std::mutex> lock;
+  ChainCache& cache;
+};
+LockedChainCache LockChainCache();
+
+// The lock that guards every field of the cache, for checks that it is free.
+std::mutex& ChainCacheMutex();
 
 // Replaces the whole cache with the integer points of the given chains and
 // marks it valid; if copying fails the previous contents stay untouched. The
@@ -34,5 +42,5 @@ ChainCache SnapshotChainCache();
 
 // The smallest squared end-to-end distance of cached chains a and b, or 1e30
 // when nothing was published, an index is outside the cache or a chain is
-// empty. Takes ChainCacheMutex for the whole computation.
+// empty. Holds the cache's lock for the whole computation.
 float ChainEndGap(int32_t a, int32_t b);

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <iterator>
 
-#include "skeleton/chain_operations.h"
+#include "skeleton/curve/chain_operations.h"
 #include "skeleton/index_at.h"
 
 void ApplyMergeSlots(std::vector<ChainRecord>& chains, const MergeSlot (&slots)[kMergeSlotCount], bool autoFlip) {

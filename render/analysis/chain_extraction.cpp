@@ -1,9 +1,9 @@
 #include "render/analysis/chain_extraction.h"
 
 #include "render/analysis/chain_ordering.h"
-#include "skeleton/extract_chains_graph.h"
-#include "skeleton/extract_chains_simple.h"
-#include "skeleton/ring_search.h"
+#include "skeleton/graph/extract_chains_graph.h"
+#include "skeleton/trace/extract_chains_simple.h"
+#include "skeleton/graph/ring_search.h"
 
 std::vector<FloatPoint> FindChainSeeds(const ByteMask& skeleton, const std::vector<ChainRecord>& chains) {
   std::vector<FloatPoint> seeds;
@@ -20,10 +20,13 @@ std::vector<FloatPoint> FindChainSeeds(const ByteMask& skeleton, const std::vect
   return seeds;
 }
 
-std::vector<ChainRecord> ExtractRenderChains(const ByteMask& skeleton, const RenderSettings& s) {
+std::vector<ChainRecord> ExtractRenderChains(const ByteMask& skeleton, const AnalysisSettings& s) {
   const JunctionTracing tracing{s.smartJunctionTracing, s.junctionBias};
   std::vector<ChainRecord> simple = ExtractChainsSimple(skeleton, SimpleExtraction{s.gapClose, s.minChainLength, tracing});
-  if (!s.mergeByShape) return simple;
+  if (!s.mergeByShape) {
+    OrientChains(simple, s.startX, s.startY);
+    return simple;
+  }
 
   std::vector<FloatPoint> seeds;
   if (!s.directionalStart) {
@@ -32,5 +35,6 @@ std::vector<ChainRecord> ExtractRenderChains(const ByteMask& skeleton, const Ren
     seeds = FindChainSeeds(skeleton, simple);
   }
   const GraphExtraction graph{s.minChainLength, FloatPoint{s.startX, s.startY}, s.directionalStart, tracing};
+  // The graph mode orients its own chains.
   return ExtractChainsGraph(skeleton, graph, seeds, simple);
 }

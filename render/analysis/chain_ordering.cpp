@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "skeleton/chain_operations.h"
+#include "skeleton/curve/chain_operations.h"
 
 namespace {
 

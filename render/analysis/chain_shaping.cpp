@@ -8,15 +8,13 @@
 
 #include <cstddef>
 
-#include "skeleton/bezier_fit.h"
-#include "skeleton/centre_refinement.h"
+#include "skeleton/curve/bezier_fit.h"
+#include "skeleton/curve/centre_refinement.h"
 
 namespace {
 
-bool HasValidFloatPoints(const ChainRecord& chain) { return chain.fpoints.size() == chain.points.size(); }
-
 std::vector<FloatPoint> FloatPositions(const ChainRecord& chain) {
-  if (HasValidFloatPoints(chain)) return chain.fpoints;
+  if (ChainHasFloatPoints(chain)) return chain.fpoints;
   std::vector<FloatPoint> positions;
   positions.reserve(chain.points.size());
   for (const IntPoint& p : chain.points) positions.push_back(ToFloatPoint(p));
@@ -27,7 +25,7 @@ std::vector<FloatPoint> FloatPositions(const ChainRecord& chain) {
 
 void FlattenBezierChain(ChainRecord& chain) {
   const size_t n = chain.points.size();
-  if (chain.outT.empty() || chain.outT.size() != n || chain.inT.size() != n) return;
+  if (n == 0 || !ChainHasHandles(chain)) return;
   const std::vector<FloatPoint> source = FloatPositions(chain);
   std::vector<IntPoint> points;
   std::vector<FloatPoint> fpoints;
@@ -84,7 +82,7 @@ void SubdivideChaikin(ChainRecord& chain, int32_t passes) {
   chain.outT.clear();
 }
 
-void ShapeChains(std::vector<ChainRecord>& chains, const DistanceField& field, const RenderSettings& settings) {
+void ShapeChains(std::vector<ChainRecord>& chains, const DistanceField& field, const AnalysisSettings& settings) {
   RefineChainCenters(chains, field);
   if (settings.useBezierFit) {
     for (ChainRecord& chain : chains) {

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/render_settings.h"
+#include "model/analysis_settings.h"
 #include "skeleton/chain_record.h"
-#include "skeleton/distance_field.h"
+#include "skeleton/mask/distance_field.h"
 
 // Segments per Bezier span when fitted chains are turned back into polylines.
 constexpr int32_t kBezierFlattenSteps = 12;
@@ -21,4 +21,4 @@ void SubdivideChaikin(ChainRecord& chain, int32_t passes);
 
 // Recentring on the field, the optional Bezier fit with its flattening and
 // the optional Chaikin subdivision.
-void ShapeChains(std::vector<ChainRecord>& chains, const DistanceField& field, const RenderSettings& settings);
+void ShapeChains(std::vector<ChainRecord>& chains, const DistanceField& field, const AnalysisSettings& settings);

@@ -8,7 +8,7 @@
 #include "host_interface/host_frame.h"
 #include "skeleton/byte_mask.h"
 #include "skeleton/chain_record.h"
-#include "skeleton/distance_field.h"
+#include "skeleton/mask/distance_field.h"
 
 // Frame-level data the drawing stages read; valid for the rest of the render.
 struct RenderFrameState {

@@ -10,14 +10,11 @@
 
 #include "model/render_settings.h"
 #include "skeleton/chain_record.h"
-#include "skeleton/distance_field.h"
+#include "skeleton/mask/distance_field.h"
 #include "skeleton/points.h"
 
-// A chain's float points are its `fpoints` when they are sized like `points`,
-// otherwise its integer points.
-inline bool ChainHasFloatPoints(const ChainRecord& chain) {
-  return chain.fpoints.size() == chain.points.size();
-}
+// A chain's float points are its `fpoints` when it has them
+// (ChainHasFloatPoints), otherwise its integer points.
 inline float ChainPointX(const ChainRecord& chain, size_t k, bool useFloatPoints) {
   return useFloatPoints ? chain.fpoints[k].x : static_cast<float>(chain.points[k].x);
 }

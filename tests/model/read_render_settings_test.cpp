@@ -33,9 +33,9 @@ TEST(ReadRenderSettings, ConversionsInTheirOrderAndRange) {
   RenderSettings s = ReadRenderSettings(p.Array());
   EXPECT_EQ(s.speedEase, std::nextafter(1.8f, 2.0f));  // 0.6f * 3.0f lands one step above 1.8
   EXPECT_EQ(s.nibAngle, static_cast<float>(std::numbers::pi / 4.0));
-  EXPECT_EQ(s.fitTolerance, std::nextafter(0.9f, 1.0f));  // 9 * 0.1f, not 9 / 10
+  EXPECT_EQ(s.analysis.fitTolerance, std::nextafter(0.9f, 1.0f));  // 9 * 0.1f, not 9 / 10
   EXPECT_EQ(std::tuple(s.roughnessScale, s.roughnessAmount, s.pathOffset), std::tuple(0.02f, 4.0f, 2.5f));
-  EXPECT_EQ(std::tuple(s.startX, s.startY), std::tuple(100.0f + 1.52587890625e-05f, -0.5f));
+  EXPECT_EQ(std::tuple(s.analysis.startX, s.analysis.startY), std::tuple(100.0f + 1.52587890625e-05f, -0.5f));
   EXPECT_EQ(std::tuple(s.ringColor.alpha, s.ringColor.blue, s.roundCap, s.lineRadius), std::tuple(255, 3, false, 0));
   p.Slider(PARAM_ROUGHNESS_SCALE, 5);
   p.Slider(PARAM_DASH_LENGTH, 0);  // a period of 0 and a density of 0 fall back

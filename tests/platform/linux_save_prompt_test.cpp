@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "overlay_export/platform_operations.h"
+#include "overlay_export/export/platform_operations.h"
 #include "tests/scratch_directory.h"
 
 namespace {

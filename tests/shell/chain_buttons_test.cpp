@@ -12,7 +12,7 @@
 #include "model/param_ids.h"
 #include "shell/chain_buttons.h"
 #include "shell/command_dispatch.h"
-#include "tests/overlay_export/ui_fake_host.h"
+#include "tests/overlay_export/overlay/ui_fake_host.h"
 
 namespace {
 

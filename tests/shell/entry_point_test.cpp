@@ -10,7 +10,7 @@
 #include "host/host_callbacks.h"
 #include "host_interface/host_commands.h"
 #include "model/param_ids.h"
-#include "overlay_export/suite_handler.h"
+#include "overlay_export/suite/suite_handler.h"
 #include "shell/command_dispatch.h"
 #include "tests/host/reference_host_fixture.h"
 

@@ -11,7 +11,7 @@
 #include "host/cli/desktop_standin.h"
 #include "host/frame_buffer.h"
 #include "model/param_ids.h"
-#include "overlay_export/shape_layer_script_body.h"
+#include "overlay_export/export/shape_layer_script_body.h"
 #include "tests/host/cli/cli_run.h"
 #include "tests/host/reference_host_fixture.h"
 #include "tests/scratch_directory.h"

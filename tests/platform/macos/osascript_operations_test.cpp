@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "overlay_export/platform_operations.h"
+#include "overlay_export/export/platform_operations.h"
 #include "tests/file_bytes.h"
 
 namespace {

@@ -137,7 +137,7 @@ TEST(ChainShaping, FlatteningGivesTwelvePointsPerSpanAndChaikinDoublesThem) {
     EXPECT_EQ(Describe({chain.points.front(), chain.points.back()}), ends);
   }
   // Fitted chains are flattened, then subdivided; closed chains are never fitted.
-  RenderSettings settings;
+  AnalysisSettings settings;
   settings.useBezierFit = true;
   settings.subdivide = 1;
   std::vector<ChainRecord> chains = {StraightChain(0, 0, 4), ChainThrough({{0, 5}, {3, 5}, {3, 9}, {0, 5}}, true)};

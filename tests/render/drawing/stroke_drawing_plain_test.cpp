@@ -76,7 +76,7 @@ TestFrame RandomSource(std::mt19937& rng, int32_t w, int32_t h, PixelDepth depth
 RenderAnalysis Scene(const ByteMask& ink, std::mt19937& rng, const RenderSettings& settings) {
   if (ink.width > 0) {
     RenderSettings analysisSettings = settings;
-    analysisSettings.subdivide = static_cast<int32_t>(rng() % 3);
+    analysisSettings.analysis.subdivide = static_cast<int32_t>(rng() % 3);
     TestFrame layer = MakeTestFrame(ink.width, ink.height);
     for (size_t i = 0; i < ink.cells.size(); ++i) {
       if (ink.cells[i] != 0) SetPixelFloat(layer.frame, int32_t(i % ink.width), int32_t(i / ink.width), 1, 1, 1, 1);
@@ -138,7 +138,7 @@ TEST(StrokeDrawingPlain, OverlappingRoughWideStrokesOnNoise) {
   std::mt19937 rng(23);
   for (uint8_t& cell : noise.cells) cell = rng() % 100 < 40;
   RenderSettings settings;
-  settings.subdivide = 4, settings.roughnessAmount = 4.0f, settings.lineRadius = 40;
+  settings.analysis.subdivide = 4, settings.roughnessAmount = 4.0f, settings.lineRadius = 40;
   TestFrame layer = MakeTestFrame(noise.width, noise.height);
   for (size_t i = 0; i < noise.cells.size(); ++i) {
     const float v = noise.cells[i] != 0 ? 1.0f : 0.0f;
