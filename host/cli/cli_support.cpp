@@ -6,6 +6,7 @@
 
 #include "host/host_error_text.h"
 #include "host/text_join.h"
+#include "host/untrusted_text.h"
 
 void FailCli(std::string message) { throw CliFailure{std::move(message)}; }
 
@@ -23,7 +24,7 @@ int32_t ParseIntOption(const std::string& option, const std::string& text) {
   int32_t value = 0;
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size()) {
-    FailCli(JoinText({option, ": \"", text, "\" is not an integer"}));
+    FailCli(JoinText({option, ": ", QuotedExcerpt(text), " is not an integer"}));
   }
   return value;
 }
@@ -45,10 +46,14 @@ void WriteAnswer(std::ostream& out, const std::string& text) {
                          : JoinText({"cannot write to standard output: ", reason}));
 }
 
+std::string ModuleLoadFailure(const CliEnvironment& environment, const std::string& reason) {
+  return JoinText({"cannot load the plug-in ", QuotedPath(environment.modulePath), ": ", EscapedControlBytes(reason)});
+}
+
 std::unique_ptr<ReferenceHost> OpenEffect(const CliEnvironment& environment) {
   std::string error;
   std::unique_ptr<ReferenceHost> host = OpenReferenceHost(environment.modulePath, error);
-  if (host == nullptr) FailCli(JoinText({"cannot load the plug-in: ", error}));
+  if (host == nullptr) FailCli(ModuleLoadFailure(environment, error));
   const HostError result = SetUpEffect(*host);
   if (result != kHostErrorNone) FailCli(JoinText({"the plug-in failed to set up (", DescribeHostError(result), ")"}));
   return host;
@@ -108,7 +113,7 @@ int RunCommandLine(const std::vector<std::string>& args, const std::string& prog
     if (command == "render") return RenderCommand(commandArgs, environment);
     if (command == "analyse") return AnalyseCommand(commandArgs, environment);
     if (command == "session") return SessionCommand(commandArgs, environment);
-    FailCli(JoinText({"unknown command \"", command, "\" (try spindrel --help)"}));
+    FailCli(JoinText({"unknown command ", QuotedExcerpt(command), " (try spindrel --help)"}));
   } catch (const CliFailure& failure) {
     err << "spindrel: error: " << failure.message << "\n";
   } catch (const std::exception& exception) {

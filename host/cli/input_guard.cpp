@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "host/text_join.h"
+#include "host/untrusted_text.h"
 
 std::string ResolvedPath(const std::string& path) {
   std::error_code ignored;
@@ -30,7 +31,7 @@ std::string InputOverwriteRefusal(const std::string& target, const std::vector<G
     if (savesProject && input.isProject) continue;
     if (!exists && resolvedTarget.empty()) resolvedTarget = ResolvedPath(target);
     if (exists ? identity == input.identity : resolvedTarget == input.resolved) {
-      return JoinText({target, " is the same file as ", input.what, " ", input.path,
+      return JoinText({QuotedPath(target), " is the same file as ", input.what, " ", QuotedPath(input.path),
                        "; spindrel never writes over an input"});
     }
   }

@@ -5,6 +5,7 @@
 #include "host/cli/safe_output.h"
 #include "host/param_value_text.h"
 #include "host/text_join.h"
+#include "host/untrusted_text.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ const SessionAction* FindSessionAction(std::string_view name) {
 }
 
 void ExpectNoArgument(std::string_view argument) {
-  if (!argument.empty()) FailCli(JoinText({"takes no argument, got \"", argument, "\""}));
+  if (!argument.empty()) FailCli(JoinText({"takes no argument, got ", QuotedExcerpt(argument)}));
 }
 
 std::string_view ExpectOutputPath(const EditingSession& session, std::string_view argument) {
@@ -68,7 +69,7 @@ int32_t ParseIntArgument(std::string_view text) {
   int32_t value = 0;
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size()) {
-    FailCli(JoinText({"\"", text, "\" is not an integer"}));
+    FailCli(JoinText({QuotedExcerpt(text), " is not an integer"}));
   }
   return value;
 }

@@ -5,6 +5,7 @@
 #include "host/cli/png_image.h"
 #include "host/cli/session_actions.h"
 #include "host/text_join.h"
+#include "host/untrusted_text.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ void WriteImage(std::string_view path, const RgbaImage& image) {
 
 std::string Click(EditingSession& session, std::string_view argument, int32_t modifiers) {
   const std::vector<std::string_view> parts = SplitArguments(argument);
-  if (parts.size() != 2) FailCli(JoinText({"needs X Y in composition-window pixels, got \"", argument, "\""}));
+  if (parts.size() != 2) FailCli(JoinText({"needs X Y in composition-window pixels, got ", QuotedExcerpt(argument)}));
   const HostPoint32 point{ParseIntArgument(parts[0]), ParseIntArgument(parts[1])};
   CurrentFrame(session);  // the window shows the current frame, so the chains are current too
   const WindowEventReply reply =
