@@ -293,6 +293,10 @@ struct JsonFault : nlohmann::json_sax<json> {
 
 // Why `text` cannot be read as JSON, naming the place; empty when it can.
 std::string JsonRefusal(const std::string& path, const std::string& text) {
+  const size_t nul = text.find('\0');
+  if (nul != std::string::npos) {
+    return JoinText({QuotedPath(path), " is damaged: it holds a NUL byte at offset ", std::to_string(nul)});
+  }
   JsonFault fault;
   if (json::sax_parse(text, &fault) && !fault.found) return "";
   if (fault.number.empty()) {

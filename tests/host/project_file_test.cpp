@@ -101,7 +101,7 @@ TEST(ProjectFile, AnyBadEntryOrHeaderLeavesEveryValueAsItWas) {
 
 // Files are read and refused with the system's reason or the place of the
 // error; a value nested 100000 deep, or a number past the range of a
-// double, is described, not echoed.
+// double, is described, not echoed; a NUL anywhere is damage.
 TEST(ProjectFile, UnreadableMalformedOrHostileFilesAreReported) {
   auto host = OpenSetUpHost();
   ASSERT_NE(host, nullptr);
@@ -119,6 +119,7 @@ TEST(ProjectFile, UnreadableMalformedOrHostileFilesAreReported) {
       {"huge", std::string(17 << 20, ' ')},
       {"past_double", header + "{\"id\": 5, \"value\": 1e309}]}"},
       {"long_number", header + "{\"id\": 5, \"value\": " + std::string(100000, '9') + "}]}"},
+      {"stray_nul", header + "]}" + std::string(1, '\0') + "{\"what\": \"left over\"}"},
   };
   const std::string numberAt = "at line 1, column " + std::to_string(header.size() + 20);
   const auto in = [&](const std::string& name) { return QuotedPath(dir + name); };
@@ -143,6 +144,8 @@ TEST(ProjectFile, UnreadableMalformedOrHostileFilesAreReported) {
        in("past_double") + ": the number \"1e309\" " + numberAt + " lies beyond the range of a double"},
       {dir + "long_number", in("long_number") + ": the number \"" + std::string(40, '9') + "\"... (100000 bytes) " +
                                 numberAt + " lies beyond the range of a double"},
+      {dir + "stray_nul",
+       in("stray_nul") + " is damaged: it holds a NUL byte at offset " + std::to_string(header.size() + 2)},
   };
   for (const auto& [name, text] : files) std::ofstream(dir + name, std::ios::binary) << text;
   for (const auto& [path, message] : cases) {
