@@ -49,6 +49,10 @@ std::string_view ExpectOutputPath(const EditingSession& session, std::string_vie
   if (argument.empty()) FailCli("needs a file path");
   std::string refusal = PathControlByteRefusal(argument);
   if (refusal.empty()) refusal = InputOverwriteRefusal(std::string(argument), session.inputs);
+  if (refusal.empty() && SameFileAmong(std::string(argument), session.savedAtEnd) != nullptr) {
+    refusal = JoinText({QuotedPath(argument), " is the --save-project file, which the session writes when it ends; "
+                        "give another file"});
+  }
   if (!refusal.empty()) FailCli(refusal);
   return argument;
 }

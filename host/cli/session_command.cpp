@@ -158,6 +158,7 @@ int SessionCommand(const std::vector<std::string>& args, const CliEnvironment& e
   EditingSession session;
   OpenEditingSession(session, environment, options.effect, options.downsample, options.layout);
   session.inputs = std::move(inputs);
+  AddGuardedInput(session.savedAtEnd, "the --save-project file", options.saveProjectPath);
   std::ostream& err = *environment.streams.err;
   bool allSucceeded = true;
   int64_t lineNumber = 0;

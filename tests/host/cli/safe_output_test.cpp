@@ -229,6 +229,20 @@ TEST(SafeOutput, NoOutputIsAnInput) {
   // Saving the project over the one the run read is saving it, as a host does.
   EXPECT_EQ(RunCli({"render", input, "-o", dir + "/out.png", "--project", project, "--save-project", project}).err, "");
   EXPECT_EQ(RunSessionCli({input, "--project", project, "--save-project", project}, "").err, "");
+
+  // Nor does a session line write the project the session saves when it ends.
+  const std::string saved = dir + "/saved.json";
+  const CliRun ending = RunSessionCli({input, "--save-project", saved},
+                                      "render " + saved + "\nwindow " + dir + "/./saved.json\nlayer-window " + saved +
+                                          "\nscript " + saved + "\nanswer " + saved + "\n");
+  EXPECT_EQ(ending.out, "");
+  const std::vector<std::string> refused = Lines(ending.err);
+  ASSERT_EQ(refused.size(), 5u) << ending.err;
+  for (const std::string& line : refused) {
+    EXPECT_NE(line.find(" is the --save-project file, which the session writes when it ends"), std::string::npos)
+        << line;
+  }
+  EXPECT_NE(ReadText(saved).find("spindrel-project"), std::string::npos);
 }
 
 TEST(SafeOutput, ABatchReplacesItsTargetsOnlyWhenCommittedAndKeepsTheirPermissions) {
