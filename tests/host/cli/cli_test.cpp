@@ -73,6 +73,8 @@ TEST(Cli, ErrorsGiveOneLineAndWriteNothing) {
       {"render", in, "-o", frames, "--frames", digits, "--fps", "24"},
       {"render", in, "-o", frames, "--frames", "3", "--fps", "24", "--threads", "-" + zeros + "1"},
       {"render", in, "-o", output, "--fps", hostile + digits},
+      // Both parts past int64: they must not saturate into a rate of 1.
+      {"render", in, "-o", output, "--fps", "20000000000000000000/10000000000000000000"},
       {"render", in, "-o", output, hostile + digits},
       {"render", in, "-o", output, "--" + hostile + digits},
       {hostile + digits},
