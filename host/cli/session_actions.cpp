@@ -1,6 +1,7 @@
 #include "host/cli/session_actions.h"
 
 #include <charconv>
+#include <cstdio>
 
 #include "host/cli/safe_output.h"
 #include "host/param_value_text.h"
@@ -82,6 +83,13 @@ std::string ParamValueText(const ReferenceHost& host, int32_t id) {
   const HostParamEntry& entry = ParamEntryById(host.instance, id);
   if (entry.def.paramType == kParamTypeArbitraryData) return JoinText({entry.label, " = data"});
   return JoinText({entry.label, " = ", FormatParamValue(entry, ReadParamValue(host.instance, id))});
+}
+
+std::string SessionTimeText(const EditingSession& session) {
+  char text[48];
+  std::snprintf(text, sizeof(text), "%.10g s",
+                static_cast<double>(session.effect.time) / session.effect.host->timeScale);
+  return text;
 }
 
 std::string ChainNumbersText(const std::vector<int32_t>& numbers) {

@@ -68,7 +68,7 @@ std::string TimeAction(EditingSession& session, std::string_view argument) {
   if (!SecondsToTime(seconds, session.options.timing, time)) FailCli("lies beyond the host's time range");
   session.effect.time = time;
   MarkSessionChanged(session);
-  return JoinText({std::string(argument), " s"});
+  return SessionTimeText(session);  // what the time became, rounded to the host's units
 }
 
 std::string PressAction(EditingSession& session, std::string_view argument) {

@@ -82,7 +82,8 @@ TEST(SessionCli, BadLinesAreNamedAndTheSessionGoesOn) {
                               // A line past the cap is skipped unread; one at the cap is read.
                               std::string(kMaxActionLineBytes + 1, 'x') + "\n" +
                               "#" + std::string(kMaxActionLineBytes - 1, ' ') + "\n"
-                              "time 1\n" +
+                              "time 1\n"
+                              "time 0.0001\n" +  // the time moved to, in the host's units
                               hostile + "\n"
                               "click " + hostile + "\n"
                               "click 3 " + hostile + "\n"
@@ -96,12 +97,13 @@ TEST(SessionCli, BadLinesAreNamedAndTheSessionGoesOn) {
   const CliRun run = RunSessionCli({SamplePath(), "--save-project", project}, actions);
   EXPECT_EQ(run.code, 1);
   EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"set: Line Width = 7", "undo: \"Line Width\": Line Width = 2",
-                                                       "render: " + image + ", 720x220 at 0 s", "time: 1 s"}));
+                                                       "render: " + image + ", 720x220 at 0 s", "time: 1 s",
+                                                       "time: 0 s"}));
   const std::vector<std::string> errors = Lines(run.err);
   ASSERT_EQ(errors.size(), 20u) << run.err.substr(0, 2000);
   EXPECT_EQ(errors[9], "spindrel: line 15: longer than " + std::to_string(kMaxActionLineBytes) +
                           " bytes, the most an action line may hold; skipped");
-  const int failedLines[] = {2, 3, 4, 5, 6, 7, 8, 9, 13, 15, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27};
+  const int failedLines[] = {2, 3, 4, 5, 6, 7, 8, 9, 13, 15, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28};
   for (size_t i = 0; i < errors.size(); ++i) {
     EXPECT_EQ(errors[i].rfind("spindrel: line " + std::to_string(failedLines[i]) + ": ", 0), 0u) << errors[i];
     EXPECT_LE(errors[i].size(), kMaxErrorLineBytes) << errors[i].substr(0, 300);
