@@ -4,6 +4,7 @@
 #include <charconv>
 #include <system_error>
 
+#include "host/cli/output_file_system.h"
 #include "host/host_error_text.h"
 #include "host/text_join.h"
 #include "host/untrusted_text.h"
@@ -79,6 +80,19 @@ constexpr char kUsage[] =
     "                                edit in one process: actions one per line from standard\n"
     "                                input or FILE (session help lists them)\n";
 
+// analyse and session trace chains with the effect code built into this
+// program: with another module they would set up one effect and trace with
+// another. The program's own module under any name is fine.
+void CheckModuleFits(const std::string& command, const CliEnvironment& environment) {
+  if (command != "analyse" && command != "session") return;
+  const std::string ownModule = DefaultModulePath(environment.programDirectory);
+  FileIdentity given;
+  FileIdentity own;
+  if (IdentifyFile(environment.modulePath, given) && IdentifyFile(ownModule, own) && given == own) return;
+  FailCli(JoinText({"--module: ", command, " traces chains with the effect code built into spindrel, so it runs only "
+                    "with spindrel's own module ", QuotedPath(ownModule)}));
+}
+
 }  // namespace
 
 int RunCommandLine(const std::vector<std::string>& args, const std::string& programDirectory,
@@ -91,9 +105,11 @@ int RunCommandLine(const std::vector<std::string>& args, const std::string& prog
   std::ostream& err = *streams.err;
   try {
     std::vector<std::string> rest;
+    bool moduleGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
       if (args[i] == "--module") {
         environment.modulePath = TakeOptionValue(args, i);
+        moduleGiven = true;
       } else {
         rest.push_back(args[i]);
       }
@@ -108,6 +124,7 @@ int RunCommandLine(const std::vector<std::string>& args, const std::string& prog
     }
     const std::string command = rest[0];
     const std::vector<std::string> commandArgs(rest.begin() + 1, rest.end());
+    if (moduleGiven) CheckModuleFits(command, environment);
     if (command == "about") return AboutCommand(commandArgs, environment);
     if (command == "params") return ParamsCommand(commandArgs, environment);
     if (command == "render") return RenderCommand(commandArgs, environment);

@@ -38,6 +38,11 @@ TEST(Cli, ErrorsGiveOneLineAndWriteNothing) {
   const std::string hostile = "\x1b[2J\a\v\n2";
   const std::string digits(100000, '7');
   const std::string zeros(100000, '0');
+  // A module that loads, but is not the one whose code traces chains here.
+  const std::string otherModule = scratch.File("other_module.so");
+  fs::copy_file(SPINDREL_MODULE_PATH, otherModule);
+  const std::string noActions = scratch.File("no_actions.txt");
+  std::ofstream{noActions};
   const std::vector<std::vector<std::string>> failing = {
       {"render", in, "-o", output, "--set", "Opacity (%)=5"},
       {"render", in, "-o", output, "--depth", "12"},
@@ -82,6 +87,8 @@ TEST(Cli, ErrorsGiveOneLineAndWriteNothing) {
       {"render", scratch.File(hostile + digits.substr(0, 200) + ".png"), "-o", output},
       {"render", in, "-o", output, "--project", scratch.File(hostile + ".json")},
       {"render", in, "-o", output, "--map", scratch.File(hostile + ".png")},
+      {"--module", otherModule, "analyse", in, "-o", frames},
+      {"--module", otherModule, "session", in, "--actions", noActions},
   };
   for (const std::vector<std::string>& args : failing) {
     fs::remove(output);
