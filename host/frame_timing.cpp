@@ -16,24 +16,34 @@ constexpr int64_t kMaxFramesPerSecond = 1000;
 constexpr int64_t kMaxRatePart = 1000000;
 constexpr size_t kMaxDecimals = 3;
 
-// Digits only; a number past int64 saturates (it is out of range anyway).
-bool ParseDigits(std::string_view text, int64_t& value) {
+// Digits only; a number past int64 saturates, and `saturated` says so.
+bool ParseDigits(std::string_view text, int64_t& value, bool& saturated) {
   if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (result.ec == std::errc::result_out_of_range) value = std::numeric_limits<int64_t>::max();
+  saturated = result.ec == std::errc::result_out_of_range;
+  if (saturated) value = std::numeric_limits<int64_t>::max();
   return true;
 }
 
-enum class RateText { kRate, kOutOfRange, kTooPrecise, kNotARate };
+bool ParseDigits(std::string_view text, int64_t& value) {
+  bool saturated = false;
+  return ParseDigits(text, value, saturated);
+}
+
+enum class RateText { kRate, kOutOfRange, kTooPrecise, kPartTooLarge, kNotARate };
 
 // The rate as numerator / denominator, not yet reduced.
 RateText ParseRateFraction(std::string_view text, int64_t& numerator, int64_t& denominator) {
   const size_t slash = text.find('/');
   if (slash != std::string_view::npos) {
-    if (!ParseDigits(text.substr(0, slash), numerator) || !ParseDigits(text.substr(slash + 1), denominator)) {
+    bool numeratorSaturated = false;
+    bool denominatorSaturated = false;
+    if (!ParseDigits(text.substr(0, slash), numerator, numeratorSaturated) ||
+        !ParseDigits(text.substr(slash + 1), denominator, denominatorSaturated)) {
       return RateText::kNotARate;
     }
-    return RateText::kRate;
+    // Saturated parts would make another rate (two of them make 1).
+    return numeratorSaturated || denominatorSaturated ? RateText::kPartTooLarge : RateText::kRate;
   }
   const size_t point = text.find('.');
   const std::string_view whole = text.substr(0, point);
@@ -64,6 +74,11 @@ bool ParseFrameRate(std::string_view text, FrameTiming& timing, std::string& err
   const std::string quoted = QuotedExcerpt(text);
   if (read == RateText::kNotARate) {
     error = JoinText({quoted, " is not a frame rate (like 30, 29.97 or 30000/1001)"});
+    return false;
+  }
+  if (read == RateText::kPartTooLarge) {
+    error = JoinText({quoted, " has a part past ", std::to_string(std::numeric_limits<int64_t>::max()),
+                      "; give the fraction reduced (like 30000/1001)"});
     return false;
   }
   if (read == RateText::kTooPrecise) {

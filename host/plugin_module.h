@@ -7,7 +7,8 @@
 struct PluginModuleObject;
 using PluginModule = PluginModuleObject*;
 
-// Null on failure, with a reason in `error`.
+// Null on failure, with a reason in `error` that does not repeat the path:
+// the caller names it (cut, if it is long).
 PluginModule LoadPluginModule(const std::string& path, std::string& error);
 // Null when the module does not export `name`.
 void* ResolveModuleSymbol(PluginModule module, const char* name);

@@ -227,7 +227,7 @@ constexpr long kMaxProjectBytes = 16L << 20;
 
 bool ReadProjectText(const std::string& path, std::string& text, std::string& error) {
   const auto fail = [&](const std::string& reason) {
-    error = JoinText({"cannot read ", path, ": ", reason});
+    error = JoinText({"cannot read ", QuotedPath(path), ": ", reason});
     return false;
   };
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
@@ -257,6 +257,53 @@ std::string TextPosition(const std::string& text, size_t at) {
     }
   }
   return JoinText({"line ", std::to_string(line), ", column ", std::to_string(column)});
+}
+
+// Where a text stops being JSON this host can hold, found without building
+// anything: a syntax error, or a number past the range of a double, which
+// the parser would otherwise report with the whole number.
+struct JsonFault : nlohmann::json_sax<json> {
+  bool found = false;
+  size_t at = 0;  // 1-based, as the parser counts
+  std::string number;  // the number past range, or empty for a syntax error
+
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t position, const std::string& token, const json::exception& failure) override {
+    constexpr int kNumberOverflow = 406;
+    found = true;
+    at = position;
+    if (failure.id == kNumberOverflow) {
+      number = token;
+      at = position + 1 - std::min(position, token.size());  // where the number starts
+    }
+    return false;
+  }
+};
+
+// Why `text` cannot be read as JSON, naming the place; empty when it can.
+std::string JsonRefusal(const std::string& path, const std::string& text) {
+  const size_t nul = text.find('\0');
+  if (nul != std::string::npos) {
+    return JoinText({QuotedPath(path), " is damaged: it holds a NUL byte at offset ", std::to_string(nul)});
+  }
+  JsonFault fault;
+  if (json::sax_parse(text, &fault) && !fault.found) return "";
+  if (fault.number.empty()) {
+    return JoinText({QuotedPath(path), " is not valid JSON (", TextPosition(text, fault.at), ")"});
+  }
+  return JoinText({QuotedPath(path), ": the number ", QuotedExcerpt(fault.number), " at ", TextPosition(text, fault.at),
+                   " lies beyond the range of a double"});
 }
 
 }  // namespace
@@ -334,15 +381,11 @@ bool LoadProject(ReferenceHost& host, const std::string& path, std::string& erro
                  std::span<const int32_t> effectWritten) {
   std::string text;
   if (!ReadProjectText(path, text, error)) return false;
-  json project;
-  try {
-    project = json::parse(text);
-  } catch (const json::parse_error& failure) {
-    error = JoinText({path, " is not valid JSON (", TextPosition(text, failure.byte), ")"});
-    return false;
-  }
+  error = JsonRefusal(path, text);
+  if (!error.empty()) return false;
+  const json project = json::parse(text);
   if (!ProjectFromJson(host, project, error, effectWritten)) {
-    error = JoinText({path, ": ", error});
+    error = JoinText({QuotedPath(path), ": ", error});
     return false;
   }
   return true;

@@ -58,7 +58,7 @@ std::unique_ptr<ReferenceHost> OpenReferenceHost(const std::string& modulePath, 
   if (host->module == nullptr) return nullptr;
   host->entryPoint = reinterpret_cast<HostEntryPointFunc>(ResolveModuleSymbol(host->module, kEntryPointName));
   if (host->entryPoint == nullptr) {
-    error = modulePath + " does not export " + kEntryPointName;
+    error = std::string("it does not export ") + kEntryPointName;
     return nullptr;
   }
   ResetEffectInstance(host->instance);

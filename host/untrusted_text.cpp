@@ -12,16 +12,21 @@ std::string Counted(size_t count, const char* one, const char* many) {
 
 }  // namespace
 
-std::string QuotedExcerpt(std::string_view text) {
-  size_t cut = std::min(text.size(), kExcerptBytes);
-  // Back up to the start of a UTF-8 character.
-  while (cut < text.size() && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  std::string quoted = "\"";
-  for (char c : text.substr(0, cut)) quoted += IsControlByte(c) ? '?' : c;
-  quoted += '"';
-  if (cut < text.size()) quoted += JoinText({"... (", std::to_string(text.size()), " bytes)"});
-  return quoted;
+std::string QuotedExcerpt(std::string_view text, ExcerptPart kept) {
+  if (text.size() <= kExcerptBytes) return JoinText({"\"", EscapedControlBytes(text), "\""});
+  const auto continues = [&](size_t at) { return (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80; };
+  const std::string length = JoinText({" (", std::to_string(text.size()), " bytes)"});
+  if (kept == ExcerptPart::kStart) {
+    size_t cut = kExcerptBytes;
+    while (cut > 0 && continues(cut)) --cut;  // back to the start of a UTF-8 character
+    return JoinText({"\"", EscapedControlBytes(text.substr(0, cut)), "\"...", length});
+  }
+  size_t start = text.size() - kExcerptBytes;
+  while (start < text.size() && continues(start)) ++start;
+  return JoinText({"...\"", EscapedControlBytes(text.substr(start)), "\"", length});
 }
+
+std::string QuotedPath(std::string_view path) { return QuotedExcerpt(path, ExcerptPart::kEnd); }
 
 std::string DescribeJsonValue(const nlohmann::json& value) {
   switch (value.type()) {

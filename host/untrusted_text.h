@@ -11,10 +11,16 @@
 
 constexpr size_t kExcerptBytes = 40;
 
+// Which part of a long text an excerpt keeps: the start of a value, or the
+// end of a path, where the file's name is.
+enum class ExcerptPart { kStart, kEnd };
+
 // `text` in double quotes, at most kExcerptBytes of it (never splitting a
-// UTF-8 character), control characters shown as '?', and "..." plus the
-// full length when it was cut.
-std::string QuotedExcerpt(std::string_view text);
+// UTF-8 character), control characters shown as \xHH, and "..." plus the
+// full length when it was cut: "abc"... (N bytes), or ..."xyz" (N bytes).
+std::string QuotedExcerpt(std::string_view text, ExcerptPart kept = ExcerptPart::kStart);
+// A path named in a message: its excerpt that keeps the end.
+std::string QuotedPath(std::string_view path);
 
 // For example: the number 256, the text "abc", true, null, an array of 3
 // elements, an object with 2 members.

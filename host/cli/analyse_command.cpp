@@ -10,6 +10,7 @@
 #include "host/cli/png_image.h"
 #include "host/cli/safe_output.h"
 #include "host/text_join.h"
+#include "host/untrusted_text.h"
 #include "model/param_ids.h"
 #include "model/read_render_settings.h"
 #include "render/render_command.h"
@@ -28,7 +29,7 @@ AnalyseOptions ParseAnalyseOptions(const std::vector<std::string>& args) {
     if (arg == "-o" || arg == "--output") {
       options.outputPath = TakeOptionValue(args, i);
     } else if (!TakeEffectOption(args, i, options.effect)) {
-      FailCli(JoinText({"unknown option \"", arg, "\""}));
+      FailCli(JoinText({"unknown option ", QuotedExcerpt(arg)}));
     }
   }
   if (options.effect.inputPath.empty()) FailCli("analyse needs an input PNG");

@@ -4,8 +4,10 @@
 #include <charconv>
 #include <system_error>
 
+#include "host/cli/output_file_system.h"
 #include "host/host_error_text.h"
 #include "host/text_join.h"
+#include "host/untrusted_text.h"
 
 void FailCli(std::string message) { throw CliFailure{std::move(message)}; }
 
@@ -23,7 +25,7 @@ int32_t ParseIntOption(const std::string& option, const std::string& text) {
   int32_t value = 0;
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size()) {
-    FailCli(JoinText({option, ": \"", text, "\" is not an integer"}));
+    FailCli(JoinText({option, ": ", QuotedExcerpt(text), " is not an integer"}));
   }
   return value;
 }
@@ -45,10 +47,14 @@ void WriteAnswer(std::ostream& out, const std::string& text) {
                          : JoinText({"cannot write to standard output: ", reason}));
 }
 
+std::string ModuleLoadFailure(const CliEnvironment& environment, const std::string& reason) {
+  return JoinText({"cannot load the plug-in ", QuotedPath(environment.modulePath), ": ", EscapedControlBytes(reason)});
+}
+
 std::unique_ptr<ReferenceHost> OpenEffect(const CliEnvironment& environment) {
   std::string error;
   std::unique_ptr<ReferenceHost> host = OpenReferenceHost(environment.modulePath, error);
-  if (host == nullptr) FailCli(JoinText({"cannot load the plug-in: ", error}));
+  if (host == nullptr) FailCli(ModuleLoadFailure(environment, error));
   const HostError result = SetUpEffect(*host);
   if (result != kHostErrorNone) FailCli(JoinText({"the plug-in failed to set up (", DescribeHostError(result), ")"}));
   return host;
@@ -74,6 +80,19 @@ constexpr char kUsage[] =
     "                                edit in one process: actions one per line from standard\n"
     "                                input or FILE (session help lists them)\n";
 
+// analyse and session trace chains with the effect code built into this
+// program: with another module they would set up one effect and trace with
+// another. The program's own module under any name is fine.
+void CheckModuleFits(const std::string& command, const CliEnvironment& environment) {
+  if (command != "analyse" && command != "session") return;
+  const std::string ownModule = DefaultModulePath(environment.programDirectory);
+  FileIdentity given;
+  FileIdentity own;
+  if (IdentifyFile(environment.modulePath, given) && IdentifyFile(ownModule, own) && given == own) return;
+  FailCli(JoinText({"--module: ", command, " traces chains with the effect code built into spindrel, so it runs only "
+                    "with spindrel's own module ", QuotedPath(ownModule)}));
+}
+
 }  // namespace
 
 int RunCommandLine(const std::vector<std::string>& args, const std::string& programDirectory,
@@ -86,9 +105,11 @@ int RunCommandLine(const std::vector<std::string>& args, const std::string& prog
   std::ostream& err = *streams.err;
   try {
     std::vector<std::string> rest;
+    bool moduleGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
       if (args[i] == "--module") {
         environment.modulePath = TakeOptionValue(args, i);
+        moduleGiven = true;
       } else {
         rest.push_back(args[i]);
       }
@@ -103,12 +124,13 @@ int RunCommandLine(const std::vector<std::string>& args, const std::string& prog
     }
     const std::string command = rest[0];
     const std::vector<std::string> commandArgs(rest.begin() + 1, rest.end());
+    if (moduleGiven) CheckModuleFits(command, environment);
     if (command == "about") return AboutCommand(commandArgs, environment);
     if (command == "params") return ParamsCommand(commandArgs, environment);
     if (command == "render") return RenderCommand(commandArgs, environment);
     if (command == "analyse") return AnalyseCommand(commandArgs, environment);
     if (command == "session") return SessionCommand(commandArgs, environment);
-    FailCli(JoinText({"unknown command \"", command, "\" (try spindrel --help)"}));
+    FailCli(JoinText({"unknown command ", QuotedExcerpt(command), " (try spindrel --help)"}));
   } catch (const CliFailure& failure) {
     err << "spindrel: error: " << failure.message << "\n";
   } catch (const std::exception& exception) {

@@ -47,6 +47,8 @@ bool TryWriteAnswer(std::ostream& out, std::string_view text, std::string& reaso
 // system's reason when it cannot be written (a full device, a closed pipe).
 void WriteAnswer(std::ostream& out, const std::string& text);
 
+// Why the module could not be loaded, as the error line says it.
+std::string ModuleLoadFailure(const CliEnvironment& environment, const std::string& reason);
 // Loads the module and runs global and parameter setup.
 std::unique_ptr<ReferenceHost> OpenEffect(const CliEnvironment& environment);
 

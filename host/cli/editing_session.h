@@ -45,6 +45,9 @@ struct EditingSession {
 
   // What the session reads, which no action writes (nor an answer names).
   std::vector<GuardedInput> inputs;
+  // The --save-project file, which the session writes when it ends: an
+  // action writing it would be replaced unseen.
+  std::vector<GuardedInput> savedAtEnd;
 };
 
 // Opens the effect with every option applied and the windows laid out.

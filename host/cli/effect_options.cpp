@@ -8,6 +8,7 @@
 #include "host/param_value_text.h"
 #include "host/project_file.h"
 #include "host/text_join.h"
+#include "host/untrusted_text.h"
 #include "model/param_ids.h"
 
 namespace {
@@ -73,8 +74,9 @@ int32_t CheckRunMemory(const EffectOptions& options, const RunMemoryPlan& plan, 
   std::string hint = fit > 0 ? JoinText({"--threads ", std::to_string(fit), " or less would fit"})
                              : JoinText({"a smaller ", wideComposition ? "--comp-size, a smaller " : "",
                                          "image or a lower --depth needs less"});
-  FailCli(JoinText({run.windows ? "a session on " : "rendering ", options.inputPath, " (", std::to_string(input.width),
-                    " x ", std::to_string(input.height), " pixels) at ", std::to_string(options.depth), " bits",
+  FailCli(JoinText({run.windows ? "a session on " : "rendering ", QuotedPath(options.inputPath), " (",
+                    std::to_string(input.width), " x ", std::to_string(input.height), " pixels) at ",
+                    std::to_string(options.depth), " bits",
                     renders, composition, " needs about ", ByteCountText(EstimateRunBytes(plan)), ", more than the ",
                     ByteCountText(limit.bytes), " of ", limit.source, "; ", hint}));
 }
@@ -86,7 +88,9 @@ bool TakeEffectOption(const std::vector<std::string>& args, size_t& index, Effec
   std::string error;
   if (arg == "--depth") {
     options.depth = ParseIntOption(arg, TakeOptionValue(args, index));
-    if (!IsFrameDepth(options.depth)) FailCli(JoinText({"--depth must be 8, 16 or 32, got ", args[index]}));
+    if (!IsFrameDepth(options.depth)) {
+      FailCli(JoinText({"--depth must be 8, 16 or 32, got ", std::to_string(options.depth)}));
+    }
   } else if (arg == "--set") {
     options.assignments.push_back(TakeOptionValue(args, index));
   } else if (arg == "--key") {
@@ -100,10 +104,12 @@ bool TakeEffectOption(const std::vector<std::string>& args, size_t& index, Effec
     options.fpsGiven = true;
   } else if (arg == "--time") {
     const std::string& text = TakeOptionValue(args, index);
-    if (!ParseDouble(text, options.timeSeconds)) FailCli(JoinText({"--time: \"", text, "\" is not a time in seconds"}));
+    if (!ParseDouble(text, options.timeSeconds)) {
+      FailCli(JoinText({"--time: ", QuotedExcerpt(text), " is not a time in seconds"}));
+    }
     options.timeGiven = true;
   } else if (arg.empty() || arg[0] != '-') {
-    if (!options.inputPath.empty()) FailCli(JoinText({"unexpected argument \"", arg, "\""}));
+    if (!options.inputPath.empty()) FailCli(JoinText({"unexpected argument ", QuotedExcerpt(arg)}));
     options.inputPath = arg;
   } else {
     return false;

@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "host/text_join.h"
+#include "host/untrusted_text.h"
 
 std::string ResolvedPath(const std::string& path) {
   std::error_code ignored;
@@ -20,19 +22,24 @@ void AddGuardedInput(std::vector<GuardedInput>& inputs, std::string what, const 
   inputs.push_back(std::move(input));
 }
 
-std::string InputOverwriteRefusal(const std::string& target, const std::vector<GuardedInput>& inputs,
+const GuardedInput* SameFileAmong(const std::string& target, const std::vector<GuardedInput>& inputs,
                                   std::string resolvedTarget, bool savesProject) {
-  if (inputs.empty()) return "";
+  if (inputs.empty()) return nullptr;
   FileIdentity identity;
   const bool exists = IdentifyFile(target, identity);
   for (const GuardedInput& input : inputs) {
     if (exists != input.exists) continue;  // one is there, the other not
     if (savesProject && input.isProject) continue;
     if (!exists && resolvedTarget.empty()) resolvedTarget = ResolvedPath(target);
-    if (exists ? identity == input.identity : resolvedTarget == input.resolved) {
-      return JoinText({target, " is the same file as ", input.what, " ", input.path,
-                       "; spindrel never writes over an input"});
-    }
+    if (exists ? identity == input.identity : resolvedTarget == input.resolved) return &input;
   }
-  return "";
+  return nullptr;
+}
+
+std::string InputOverwriteRefusal(const std::string& target, const std::vector<GuardedInput>& inputs,
+                                  std::string resolvedTarget, bool savesProject) {
+  const GuardedInput* input = SameFileAmong(target, inputs, std::move(resolvedTarget), savesProject);
+  if (input == nullptr) return "";
+  return JoinText({QuotedPath(target), " is the same file as ", input->what, " ", QuotedPath(input->path),
+                   "; spindrel never writes over an input"});
 }

@@ -28,6 +28,10 @@ std::string ResolvedPath(const std::string& path);
 void AddGuardedInput(std::vector<GuardedInput>& inputs, std::string what, const std::string& path,
                      bool isProject = false);
 
+// The one of `inputs` that `target` names, or null; the arguments as below.
+const GuardedInput* SameFileAmong(const std::string& target, const std::vector<GuardedInput>& inputs,
+                                  std::string resolvedTarget = "", bool savesProject = false);
+
 // Why `target` may not be written because it is one of `inputs`; empty when
 // it is none of them. `resolvedTarget` is ResolvedPath(target) when the
 // caller knows it already (empty: worked out when needed). A target that

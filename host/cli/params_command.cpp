@@ -4,9 +4,10 @@
 #include "host/cli/cli_support.h"
 #include "host/param_value_text.h"
 #include "host/text_join.h"
+#include "host/untrusted_text.h"
 
 int ParamsCommand(const std::vector<std::string>& args, const CliEnvironment& environment) {
-  if (!args.empty()) FailCli(JoinText({"params takes no arguments, got \"", args[0], "\""}));
+  if (!args.empty()) FailCli(JoinText({"params takes no arguments, got ", QuotedExcerpt(args[0])}));
   std::unique_ptr<ReferenceHost> host = OpenEffect(environment);
   std::ostringstream out;
   out << "id\tlabel\tkind\trange\tdefault\n";

@@ -13,6 +13,7 @@
 
 #include "host/cli/safe_output.h"
 #include "host/text_join.h"
+#include "host/untrusted_text.h"
 
 namespace {
 
@@ -46,11 +47,11 @@ std::string PixelsText(uint64_t width, uint64_t height) {
 bool CheckPngHeader(const uint8_t* bytes, size_t available, uint64_t totalBytes, const std::string& name,
                     uint64_t maxPixels, PngHeader& header, std::string& error) {
   if (available < kSignatureBytes || png_sig_cmp(bytes, 0, kSignatureBytes) != 0) {
-    error = JoinText({name, " is not a PNG file"});
+    error = JoinText({QuotedPath(name), " is not a PNG file"});
     return false;
   }
   if (available < kHeaderBytes || BigEndian32(bytes + 12) != 0x49484452u) {  // "IHDR"
-    error = JoinText({name, " is damaged: its PNG header is missing"});
+    error = JoinText({QuotedPath(name), " is damaged: its PNG header is missing"});
     return false;
   }
   const uint64_t width = BigEndian32(bytes + 16);
@@ -58,25 +59,25 @@ bool CheckPngHeader(const uint8_t* bytes, size_t available, uint64_t totalBytes,
   const uint64_t bitDepth = bytes[24];
   const int channels = ChannelsOfColourType(bytes[25]);
   if (width == 0 || height == 0 || channels == 0 || bitDepth == 0 || bitDepth > 16) {
-    error = JoinText({name, " is damaged: its PNG header declares ", PixelsText(width, height), ", bit depth ",
-                      std::to_string(bitDepth), " and colour type ", std::to_string(bytes[25])});
+    error = JoinText({QuotedPath(name), " is damaged: its PNG header declares ", PixelsText(width, height),
+                      ", bit depth ", std::to_string(bitDepth), " and colour type ", std::to_string(bytes[25])});
     return false;
   }
   const uint64_t side = static_cast<uint64_t>(kMaxFrameSide);
   if (width > side || height > side) {
-    error = JoinText({name, " declares ", PixelsText(width, height), "; the host's largest frame is ",
+    error = JoinText({QuotedPath(name), " declares ", PixelsText(width, height), "; the host's largest frame is ",
                       PixelsText(side, side)});
     return false;
   }
   if (maxPixels > 0 && width * height > maxPixels) {
-    error = JoinText({name, " declares ", PixelsText(width, height), ", more than the ", std::to_string(maxPixels),
-                      " pixels allowed here"});
+    error = JoinText({QuotedPath(name), " declares ", PixelsText(width, height), ", more than the ",
+                      std::to_string(maxPixels), " pixels allowed here"});
     return false;
   }
   const uint64_t pixelBytes = (width * height * bitDepth * static_cast<uint64_t>(channels) + 7) / 8;
   if (pixelBytes / kMaxDeflateRatio > totalBytes) {
-    error = JoinText({name, " declares ", PixelsText(width, height), " but holds only ", std::to_string(totalBytes),
-                      " bytes, far too few for that many; the file is damaged"});
+    error = JoinText({QuotedPath(name), " declares ", PixelsText(width, height), " but holds only ",
+                      std::to_string(totalBytes), " bytes, far too few for that many; the file is damaged"});
     return false;
   }
   header.width = static_cast<int32_t>(width);
@@ -89,7 +90,7 @@ bool CheckPngHeader(const uint8_t* bytes, size_t available, uint64_t totalBytes,
 bool FinishPngRead(png_image& png, const PngHeader& header, const std::string& name, RgbaImage& image,
                    std::string& error) {
   if (png.width != static_cast<png_uint_32>(header.width) || png.height != static_cast<png_uint_32>(header.height)) {
-    error = JoinText({name, " changed while it was read"});
+    error = JoinText({QuotedPath(name), " changed while it was read"});
     png_image_free(&png);
     return false;
   }
@@ -102,7 +103,7 @@ bool FinishPngRead(png_image& png, const PngHeader& header, const std::string& n
   result.height = header.height;
   result.pixels.resize(static_cast<size_t>(static_cast<uint64_t>(header.width) * static_cast<uint64_t>(header.height) * 4));
   if (png_image_finish_read(&png, nullptr, result.pixels.data(), 0, nullptr) == 0) {
-    error = JoinText({"cannot read ", name, ": ", png.message});
+    error = JoinText({"cannot read ", QuotedPath(name), ": ", png.message});
     png_image_free(&png);
     return false;
   }
@@ -190,7 +191,7 @@ bool OpenPngFile(const std::string& path, uint64_t maxPixels, OpenFile& file, Pn
     if (!std::ferror(file.get()) && std::fseek(file.get(), 0, SEEK_END) == 0) size = std::ftell(file.get());
   }
   if (file == nullptr || size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) {
-    error = JoinText({"cannot read ", path, ": ", std::generic_category().message(errno)});
+    error = JoinText({"cannot read ", QuotedPath(path), ": ", std::generic_category().message(errno)});
     return false;
   }
   return CheckPngHeader(bytes, got, static_cast<uint64_t>(size), path, maxPixels, header, error);
@@ -210,7 +211,7 @@ bool ReadPngFile(const std::string& path, RgbaImage& image, std::string& error, 
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
   if (png_image_begin_read_from_stdio(&png, file.get()) == 0) {
-    error = JoinText({"cannot read ", path, ": ", png.message});
+    error = JoinText({"cannot read ", QuotedPath(path), ": ", png.message});
     png_image_free(&png);
     return false;
   }
@@ -224,7 +225,7 @@ bool DecodePng(const uint8_t* data, size_t size, const std::string& name, RgbaIm
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
   if (png_image_begin_read_from_memory(&png, data, size) == 0) {
-    error = JoinText({"cannot read ", name, ": ", png.message});
+    error = JoinText({"cannot read ", QuotedPath(name), ": ", png.message});
     png_image_free(&png);
     return false;
   }
@@ -261,7 +262,7 @@ bool EncodeFramePng(const HostFrame& frame, std::string& bytes, std::string& err
 bool WritePngFile(const std::string& path, const RgbaImage& image, std::string& error) {
   std::string bytes;
   if (!EncodePng(image, bytes, error)) {
-    error = JoinText({"cannot write ", path, ": ", error});
+    error = JoinText({"cannot write ", QuotedPath(path), ": ", error});
     return false;
   }
   return WriteFileSafely(path, bytes, error);

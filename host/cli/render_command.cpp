@@ -11,6 +11,7 @@
 #include "host/host_error_text.h"
 #include "host/project_file.h"
 #include "host/text_join.h"
+#include "host/untrusted_text.h"
 
 namespace {
 
@@ -34,12 +35,16 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
       options.saveProjectPath = TakeOptionValue(args, i);
     } else if (arg == "--frames") {
       options.frameCount = ParseIntOption(arg, TakeOptionValue(args, i));
-      if (options.frameCount < 1) FailCli(JoinText({"--frames must be 1 or more, got ", args[i]}));
+      if (options.frameCount < 1) {
+        FailCli(JoinText({"--frames must be 1 or more, got ", std::to_string(options.frameCount)}));
+      }
     } else if (arg == "--threads") {
       options.threads = ParseIntOption(arg, TakeOptionValue(args, i));
-      if (options.threads < 1) FailCli(JoinText({"--threads must be 1 or more, got ", args[i]}));
+      if (options.threads < 1) {
+        FailCli(JoinText({"--threads must be 1 or more, got ", std::to_string(options.threads)}));
+      }
     } else if (!TakeEffectOption(args, i, options.effect)) {
-      FailCli(JoinText({"unknown option \"", arg, "\""}));
+      FailCli(JoinText({"unknown option ", QuotedExcerpt(arg)}));
     }
   }
   if (options.effect.inputPath.empty()) FailCli("render needs an input PNG");
@@ -84,7 +89,7 @@ void WriteProjectOutput(OutputBatch& batch, EffectSession& session, const Render
 std::string EncodeFrame(const HostFrame& frame, const std::string& path) {
   std::string bytes;
   std::string error;
-  if (!EncodeFramePng(frame, bytes, error)) FailCli(JoinText({"cannot write ", path, ": ", error}));
+  if (!EncodeFramePng(frame, bytes, error)) FailCli(JoinText({"cannot write ", QuotedPath(path), ": ", error}));
   return bytes;
 }
 

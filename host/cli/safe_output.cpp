@@ -43,21 +43,22 @@ std::string TemporaryBeside(const std::string& target, uint32_t number) {
 // Why `target` may not be replaced, or empty when it may; `info` tells what is there.
 std::string TargetRefusal(const std::string& target, PathInfo& info) {
   std::string reason;
-  if (!InspectPath(target, info, reason)) return JoinText({"cannot write ", target, ": ", reason});
+  const auto shown = [&] { return QuotedPath(target); };  // made only for a refusal
+  if (!InspectPath(target, info, reason)) return JoinText({"cannot write ", shown(), ": ", reason});
   switch (info.kind) {
     case PathKind::kMissing: return "";
     case PathKind::kRegularFile:
-      if (!info.writable) return JoinText({target, " is read-only; make it writable or choose another file"});
+      if (!info.writable) return JoinText({shown(), " is read-only; make it writable or choose another file"});
       if (info.links > 1) {
-        return JoinText({target, " has ", std::to_string(info.links),
+        return JoinText({shown(), " has ", std::to_string(info.links),
                          " hard links; a new file would split them (give a file with one name)"});
       }
       return "";
     case PathKind::kSymbolicLink:
-      return JoinText({target, " is a symbolic link; spindrel replaces only regular files (give the file it points to)"});
-    case PathKind::kDirectory: return JoinText({target, " is a directory; give a file name inside it"});
+      return JoinText({shown(), " is a symbolic link; spindrel replaces only regular files (give the file it points to)"});
+    case PathKind::kDirectory: return JoinText({shown(), " is a directory; give a file name inside it"});
     case PathKind::kOther:
-      return JoinText({target, " is a device, pipe or socket; spindrel writes only regular files"});
+      return JoinText({shown(), " is a device, pipe or socket; spindrel writes only regular files"});
   }
   return "";
 }
@@ -67,10 +68,11 @@ std::string DirectoryRefusal(const std::string& target, const std::string& direc
   PathInfo info;
   std::string reason;
   if (InspectPath(directory, info, reason) && info.kind == PathKind::kMissing) {
-    return JoinText({"cannot write ", target, ": the directory ", directory, " does not exist"});
+    return JoinText({"cannot write ", QuotedPath(target), ": the directory ", QuotedPath(directory),
+                     " does not exist"});
   }
   if (reason.empty() && DirectoryTakesFiles(directory, reason)) return "";
-  return JoinText({"cannot write a file in ", directory, ": ", reason});
+  return JoinText({"cannot write a file in ", QuotedPath(directory), ": ", reason});
 }
 
 void RemoveLeftovers(OutputBatch& batch) {
@@ -104,7 +106,7 @@ OutputBatch::~OutputBatch() { DiscardOutputs(*this); }
 std::string PathControlByteRefusal(std::string_view path) {
   const auto control = std::find_if(path.begin(), path.end(), IsControlByte);
   if (control == path.end()) return "";
-  return JoinText({"the path \"", EscapedControlBytes(path), "\" holds the control byte ",
+  return JoinText({"the path ", QuotedPath(path), " holds the control byte ",
                    EscapedControlBytes(std::string_view(&*control, 1)), "; give a path without control bytes"});
 }
 
@@ -124,13 +126,13 @@ bool PrepareOutputDirectory(OutputBatch& batch, const std::string& path, std::st
     PathInfo info;
     std::string reason;
     if (!InspectPath(text, info, reason)) {
-      error = JoinText({"cannot make the directory ", path, ": ", reason});
+      error = JoinText({"cannot make the directory ", QuotedPath(path), ": ", reason});
       return false;
     }
     if (info.kind == PathKind::kDirectory) continue;
     if (info.kind == PathKind::kSymbolicLink && std::filesystem::is_directory(level, ignored)) continue;
     if (info.kind != PathKind::kMissing) {
-      error = JoinText({text, " exists and is not a directory"});
+      error = JoinText({QuotedPath(text), " exists and is not a directory"});
       return false;
     }
     bool exists = false;
@@ -138,7 +140,7 @@ bool PrepareOutputDirectory(OutputBatch& batch, const std::string& path, std::st
     if (!live.stopping && MakeDirectory(text, exists, reason)) {
       batch.madeDirectories.push_back(text);
     } else if (!exists || !std::filesystem::is_directory(level, ignored)) {  // else made by someone else meanwhile
-      error = JoinText({"cannot make the directory ", text, ": ", reason});
+      error = JoinText({"cannot make the directory ", QuotedPath(text), ": ", reason});
       return false;
     }
   }
@@ -148,7 +150,9 @@ bool PrepareOutputDirectory(OutputBatch& batch, const std::string& path, std::st
 bool AddOutput(OutputBatch& batch, const std::string& target, size_t& index, std::string& error,
                bool savesProject) {
   error = PathControlByteRefusal(target);
-  if (error.empty() && (target.empty() || target.back() == '/')) error = JoinText({"\"", target, "\" names no file"});
+  if (error.empty() && (target.empty() || target.back() == '/')) {
+    error = JoinText({QuotedPath(target), " names no file"});
+  }
   if (!error.empty()) return false;
   const std::string directory = DirectoryOf(target);
   std::lock_guard<std::mutex> lock(Live().mutex);
@@ -162,7 +166,7 @@ bool AddOutput(OutputBatch& batch, const std::string& target, size_t& index, std
   if (error.empty()) error = TargetRefusal(target, info);
   if (error.empty() && newDirectory) error = DirectoryRefusal(target, directory);
   if (error.empty() && !batch.identities.insert(identity).second) {
-    error = JoinText({target, " is given twice as an output"});
+    error = JoinText({QuotedPath(target), " is given twice as an output"});
   }
   if (!error.empty()) return false;
   if (newDirectory) batch.checkedDirectories.emplace(directory, resolvedDirectory);
@@ -198,9 +202,9 @@ bool WriteOutput(OutputBatch& batch, size_t index, std::string_view bytes, std::
       }
     }
     if (batch.outputs[index].temporary.empty()) {
-      error = live.stopping ? JoinText({"cannot write ", target, ": the run is stopping"})
-              : exists      ? JoinText({"cannot find a free temporary name beside ", target})
-                            : JoinText({"cannot write a file in ", DirectoryOf(target), ": ", reason});
+      error = live.stopping ? JoinText({"cannot write ", QuotedPath(target), ": the run is stopping"})
+              : exists      ? JoinText({"cannot find a free temporary name beside ", QuotedPath(target)})
+                            : JoinText({"cannot write a file in ", QuotedPath(DirectoryOf(target)), ": ", reason});
       return false;
     }
   }
@@ -214,7 +218,8 @@ bool WriteOutput(OutputBatch& batch, size_t index, std::string_view bytes, std::
   std::string ignored;
   RemoveFile(temporary, ignored);
   if (!batch.finished) batch.outputs[index].temporary.clear();
-  error = written ? "an output was written after its batch ended" : JoinText({"cannot write ", target, ": ", reason});
+  error = written ? "an output was written after its batch ended"
+                  : JoinText({"cannot write ", QuotedPath(target), ": ", reason});
   return false;
 }
 
@@ -225,13 +230,13 @@ bool CommitOutputs(OutputBatch& batch, std::string& error) {
     error = batch.finished || live.stopping ? "the outputs cannot be moved into place: the run is stopping" : "";
     for (const StagedOutput& output : batch.outputs) {
       PathInfo info;
-      if (error.empty() && !output.written) error = JoinText({output.target, " was not written"});
+      if (error.empty() && !output.written) error = JoinText({QuotedPath(output.target), " was not written"});
       if (error.empty()) error = TargetRefusal(output.target, info);
     }
     for (StagedOutput& output : batch.outputs) {
       std::string reason;
       if (error.empty() && !MoveFileOnto(output.temporary, output.target, reason)) {
-        error = JoinText({"cannot replace ", output.target, ": ", reason});
+        error = JoinText({"cannot replace ", QuotedPath(output.target), ": ", reason});
       }
       if (error.empty()) output.temporary.clear();
     }

@@ -1,10 +1,12 @@
 #include "host/cli/session_actions.h"
 
 #include <charconv>
+#include <cstdio>
 
 #include "host/cli/safe_output.h"
 #include "host/param_value_text.h"
 #include "host/text_join.h"
+#include "host/untrusted_text.h"
 
 namespace {
 
@@ -41,13 +43,17 @@ const SessionAction* FindSessionAction(std::string_view name) {
 }
 
 void ExpectNoArgument(std::string_view argument) {
-  if (!argument.empty()) FailCli(JoinText({"takes no argument, got \"", argument, "\""}));
+  if (!argument.empty()) FailCli(JoinText({"takes no argument, got ", QuotedExcerpt(argument)}));
 }
 
 std::string_view ExpectOutputPath(const EditingSession& session, std::string_view argument) {
   if (argument.empty()) FailCli("needs a file path");
   std::string refusal = PathControlByteRefusal(argument);
   if (refusal.empty()) refusal = InputOverwriteRefusal(std::string(argument), session.inputs);
+  if (refusal.empty() && SameFileAmong(std::string(argument), session.savedAtEnd) != nullptr) {
+    refusal = JoinText({QuotedPath(argument), " is the --save-project file, which the session writes when it ends; "
+                        "give another file"});
+  }
   if (!refusal.empty()) FailCli(refusal);
   return argument;
 }
@@ -68,7 +74,7 @@ int32_t ParseIntArgument(std::string_view text) {
   int32_t value = 0;
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size()) {
-    FailCli(JoinText({"\"", text, "\" is not an integer"}));
+    FailCli(JoinText({QuotedExcerpt(text), " is not an integer"}));
   }
   return value;
 }
@@ -77,6 +83,13 @@ std::string ParamValueText(const ReferenceHost& host, int32_t id) {
   const HostParamEntry& entry = ParamEntryById(host.instance, id);
   if (entry.def.paramType == kParamTypeArbitraryData) return JoinText({entry.label, " = data"});
   return JoinText({entry.label, " = ", FormatParamValue(entry, ReadParamValue(host.instance, id))});
+}
+
+std::string SessionTimeText(const EditingSession& session) {
+  char text[48];
+  std::snprintf(text, sizeof(text), "%.10g s",
+                static_cast<double>(session.effect.time) / session.effect.host->timeScale);
+  return text;
 }
 
 std::string ChainNumbersText(const std::vector<int32_t>& numbers) {

@@ -28,13 +28,16 @@ const SessionAction* FindSessionAction(std::string_view name);
 // What actions share for their arguments.
 void ExpectNoArgument(std::string_view argument);
 // A path the action writes, or an export will: required, without control
-// bytes, and none of the session's inputs; checked before anything is done.
+// bytes, none of the session's inputs and not the project it saves at its
+// end; checked before anything is done.
 std::string_view ExpectOutputPath(const EditingSession& session, std::string_view argument);
 std::vector<std::string_view> SplitArguments(std::string_view argument);
 int32_t ParseIntArgument(std::string_view text);
 // "LABEL = VALUE" of a parameter as it stands; the host does not read data
 // blocks, so data parameters say "data".
 std::string ParamValueText(const ReferenceHost& host, int32_t id);
+// The current time as the host holds it, in seconds: "1.5 s".
+std::string SessionTimeText(const EditingSession& session);
 std::string ChainNumbersText(const std::vector<int32_t>& numbers);  // "3 5", "none"; 0 is "?"
 
 // What the desktop showed during a press: "; "-separated, prompt "TITLE" ->

@@ -21,6 +21,7 @@
 #include "host/cli/safe_output.h"
 #include "host/project_file.h"
 #include "host/text_join.h"
+#include "host/untrusted_text.h"
 
 namespace {
 
@@ -49,12 +50,13 @@ bool ParseOneOrTwoNumbers(const std::string& text, double& first, double& second
 
 void ParseCompSize(const std::string& text, WindowLayout& layout) {
   const size_t x = text.find('x');
-  if (x == std::string::npos) FailCli(JoinText({"--comp-size: \"", text, "\" is not WIDTHxHEIGHT"}));
+  if (x == std::string::npos) FailCli(JoinText({"--comp-size: ", QuotedExcerpt(text), " is not WIDTHxHEIGHT"}));
   layout.compWidth = ParseIntOption("--comp-size", text.substr(0, x));
   layout.compHeight = ParseIntOption("--comp-size", text.substr(x + 1));
   if (layout.compWidth < 1 || layout.compHeight < 1) FailCli("--comp-size must be at least 1x1");
   if (layout.compWidth > kMaxFrameSide || layout.compHeight > kMaxFrameSide) {
-    FailCli(JoinText({"--comp-size ", text, " is larger than the host's largest frame, ", std::to_string(kMaxFrameSide),
+    FailCli(JoinText({"--comp-size ", std::to_string(layout.compWidth), "x", std::to_string(layout.compHeight),
+                      " is larger than the host's largest frame, ", std::to_string(kMaxFrameSide),
                       " x ", std::to_string(kMaxFrameSide), " pixels"}));
   }
 }
@@ -71,21 +73,22 @@ SessionOptions ParseSessionOptions(const std::vector<std::string>& args) {
     } else if (arg == "--downsample") {
       options.downsample = ParseIntOption(arg, TakeOptionValue(args, i));
       if (options.downsample < 1 || options.downsample > kMaxDownsample) {
-        FailCli(JoinText({"--downsample must be 1 to ", std::to_string(kMaxDownsample), ", got ", args[i]}));
+        FailCli(JoinText({"--downsample must be 1 to ", std::to_string(kMaxDownsample), ", got ",
+                          std::to_string(options.downsample)}));
       }
     } else if (arg == "--comp-size") {
       ParseCompSize(TakeOptionValue(args, i), options.layout);
     } else if (arg == "--layer-offset") {
       if (!ParseNumberPair(TakeOptionValue(args, i), placement.offsetX, placement.offsetY)) {
-        FailCli(JoinText({"--layer-offset: \"", args[i], "\" is not X,Y in pixels"}));
+        FailCli(JoinText({"--layer-offset: ", QuotedExcerpt(args[i]), " is not X,Y in pixels"}));
       }
     } else if (arg == "--layer-scale") {
       if (!ParseOneOrTwoNumbers(TakeOptionValue(args, i), placement.scaleX, placement.scaleY) ||
           !IsUsableTransform(placement)) {
-        FailCli(JoinText({"--layer-scale: \"", args[i], "\" is not a scale above 0 (S or SX,SY)"}));
+        FailCli(JoinText({"--layer-scale: ", QuotedExcerpt(args[i]), " is not a scale above 0 (S or SX,SY)"}));
       }
     } else if (!TakeEffectOption(args, i, options.effect)) {
-      FailCli(JoinText({"unknown option \"", arg, "\""}));
+      FailCli(JoinText({"unknown option ", QuotedExcerpt(arg)}));
     }
   }
   if (options.effect.inputPath.empty()) FailCli("session needs an input PNG");
@@ -112,7 +115,7 @@ LineOutcome RunActionLine(EditingSession& session, std::string_view line, int64_
   const std::string where = LinePrefix(lineNumber);
   const SessionAction* action = FindSessionAction(name);
   if (action == nullptr) {
-    *env.streams.err << where << "unknown action \"" << name << "\" (help lists them)\n" << std::flush;
+    *env.streams.err << where << "unknown action " << QuotedExcerpt(name) << " (help lists them)\n" << std::flush;
     return LineOutcome::kFailed;
   }
   std::string result;
@@ -137,7 +140,7 @@ int SessionCommand(const std::vector<std::string>& args, const CliEnvironment& e
   std::istream* actions = environment.streams.in;
   if (!options.actionsPath.empty()) {
     actionsFile.open(options.actionsPath);
-    if (!actionsFile) FailCli(JoinText({"cannot read the actions in ", options.actionsPath}));
+    if (!actionsFile) FailCli(JoinText({"cannot read the actions in ", QuotedPath(options.actionsPath)}));
     actions = &actionsFile;
   }
   if (actions == nullptr) FailCli("session reads its actions from standard input or --actions FILE");
@@ -155,6 +158,7 @@ int SessionCommand(const std::vector<std::string>& args, const CliEnvironment& e
   EditingSession session;
   OpenEditingSession(session, environment, options.effect, options.downsample, options.layout);
   session.inputs = std::move(inputs);
+  AddGuardedInput(session.savedAtEnd, "the --save-project file", options.saveProjectPath);
   std::ostream& err = *environment.streams.err;
   bool allSucceeded = true;
   int64_t lineNumber = 0;

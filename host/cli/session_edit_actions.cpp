@@ -3,6 +3,7 @@
 #include "host/frame_timing.h"
 #include "host/param_value_text.h"
 #include "host/text_join.h"
+#include "host/untrusted_text.h"
 #include "host/undo_history.h"
 #include "model/chain_blobs.h"
 #include "model/param_ids.h"
@@ -26,13 +27,13 @@ int32_t FindButton(const HostEffectInstance& instance, std::string_view name) {
     for (int32_t candidate = 1; candidate < ParamCount(instance); ++candidate) {
       const HostParamEntry& entry = ParamEntryById(instance, candidate);
       if (entry.def.paramType != kParamTypeButton || entry.text != name) continue;
-      if (id >= 0) FailCli(JoinText({"two buttons read \"", name, "\"; press one by its label"}));
+      if (id >= 0) FailCli(JoinText({"two buttons read ", QuotedExcerpt(name), "; press one by its label"}));
       id = candidate;
     }
   }
   if (id < 0) FailCli(error);
   if (ParamEntryById(instance, id).def.paramType != kParamTypeButton) {
-    FailCli(JoinText({"\"", name, "\" is not a button"}));
+    FailCli(JoinText({QuotedExcerpt(name), " is not a button"}));
   }
   return id;
 }
@@ -63,11 +64,11 @@ std::string SetAction(EditingSession& session, std::string_view argument) {
 std::string TimeAction(EditingSession& session, std::string_view argument) {
   double seconds = 0.0;
   int32_t time = 0;
-  if (!ParseDouble(argument, seconds)) FailCli(JoinText({"\"", argument, "\" is not a time in seconds"}));
+  if (!ParseDouble(argument, seconds)) FailCli(JoinText({QuotedExcerpt(argument), " is not a time in seconds"}));
   if (!SecondsToTime(seconds, session.options.timing, time)) FailCli("lies beyond the host's time range");
   session.effect.time = time;
   MarkSessionChanged(session);
-  return JoinText({std::string(argument), " s"});
+  return SessionTimeText(session);  // what the time became, rounded to the host's units
 }
 
 std::string PressAction(EditingSession& session, std::string_view argument) {

@@ -1,19 +1,11 @@
 // Session actions that look at or into the windows: render, clicks and the
 // window images.
-#include <cstdio>
-
 #include "host/cli/png_image.h"
 #include "host/cli/session_actions.h"
 #include "host/text_join.h"
+#include "host/untrusted_text.h"
 
 namespace {
-
-std::string SecondsText(const EditingSession& session) {
-  char text[48];
-  std::snprintf(text, sizeof(text), "%.10g s",
-                static_cast<double>(session.effect.time) / session.effect.host->timeScale);
-  return text;
-}
 
 std::string SizeText(int32_t width, int32_t height) {
   return JoinText({std::to_string(width), "x", std::to_string(height)});
@@ -26,7 +18,7 @@ void WriteImage(std::string_view path, const RgbaImage& image) {
 
 std::string Click(EditingSession& session, std::string_view argument, int32_t modifiers) {
   const std::vector<std::string_view> parts = SplitArguments(argument);
-  if (parts.size() != 2) FailCli(JoinText({"needs X Y in composition-window pixels, got \"", argument, "\""}));
+  if (parts.size() != 2) FailCli(JoinText({"needs X Y in composition-window pixels, got ", QuotedExcerpt(argument)}));
   const HostPoint32 point{ParseIntArgument(parts[0]), ParseIntArgument(parts[1])};
   CurrentFrame(session);  // the window shows the current frame, so the chains are current too
   const WindowEventReply reply =
@@ -42,7 +34,7 @@ std::string Window(EditingSession& session, std::string_view argument, int32_t w
   const std::string_view path = ExpectOutputPath(session, argument);
   const RgbaImage image = WindowImage(session, windowType);
   WriteImage(path, image);
-  return JoinText({path, ", ", SizeText(image.width, image.height), " at ", SecondsText(session)});
+  return JoinText({path, ", ", SizeText(image.width, image.height), " at ", SessionTimeText(session)});
 }
 
 }  // namespace
@@ -51,7 +43,7 @@ std::string RenderAction(EditingSession& session, std::string_view argument) {
   const std::string_view path = ExpectOutputPath(session, argument);
   const OwnedFrame& frame = CurrentFrame(session);
   WriteImage(path, ImageFromFrame(FrameView(session.frame)));
-  return JoinText({path, ", ", SizeText(frame.width, frame.height), " at ", SecondsText(session)});
+  return JoinText({path, ", ", SizeText(frame.width, frame.height), " at ", SessionTimeText(session)});
 }
 
 std::string ClickAction(EditingSession& session, std::string_view argument) { return Click(session, argument, 0); }

@@ -8,8 +8,11 @@ PluginModule LoadPluginModule(const std::string& path, std::string& error) {
   const std::string exact = path.find('/') == std::string::npos ? "./" + path : path;
   void* handle = dlopen(exact.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
+    // The system's reason starts with the path, which the caller names itself.
     const char* reason = dlerror();
-    error = reason != nullptr ? reason : "cannot load " + path;
+    error = reason != nullptr ? reason : "it cannot be loaded";
+    const std::string prefix = exact + ": ";
+    if (error.compare(0, prefix.size(), prefix) == 0) error.erase(0, prefix.size());
     return nullptr;
   }
   return static_cast<PluginModule>(handle);

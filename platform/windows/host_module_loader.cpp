@@ -39,7 +39,7 @@ std::wstring FullPath(const std::wstring& path) {
 PluginModule LoadPluginModule(const std::string& path, std::string& error) {
   const std::wstring full = path.empty() ? std::wstring() : FullPath(WidePath(path));
   if (full.empty()) {
-    error = "cannot load \"" + path + "\": not a file path";
+    error = "not a file path";
     return nullptr;
   }
   // A damaged file must fail the call, not open a message box that waits for
@@ -50,7 +50,7 @@ PluginModule LoadPluginModule(const std::string& path, std::string& error) {
   const DWORD code = GetLastError();
   if (modeSet) SetThreadErrorMode(previousMode, nullptr);
   if (module == nullptr) {
-    error = "cannot load " + path + " (error " + std::to_string(code) + ")";
+    error = "it cannot be loaded (error " + std::to_string(code) + ")";
     return nullptr;
   }
   return reinterpret_cast<PluginModule>(module);

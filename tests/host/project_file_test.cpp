@@ -7,6 +7,7 @@
 #include "host/arb_data_calls.h"
 #include "host/param_value_text.h"
 #include "host/project_file.h"
+#include "host/untrusted_text.h"
 #include "model/param_ids.h"
 #include "tests/host/reference_host_fixture.h"
 #include "tests/scratch_directory.h"
@@ -99,7 +100,8 @@ TEST(ProjectFile, AnyBadEntryOrHeaderLeavesEveryValueAsItWas) {
 }
 
 // Files are read and refused with the system's reason or the place of the
-// error; a value nested 100000 deep is described, not echoed.
+// error; a value nested 100000 deep, or a number past the range of a
+// double, is described, not echoed; a NUL anywhere is damage.
 TEST(ProjectFile, UnreadableMalformedOrHostileFilesAreReported) {
   auto host = OpenSetUpHost();
   ASSERT_NE(host, nullptr);
@@ -115,23 +117,35 @@ TEST(ProjectFile, UnreadableMalformedOrHostileFilesAreReported) {
                            std::string(50000, ']') + "}"},
       {"long_label", header + "{\"id\": 2, \"label\": \"" + std::string(100000, 'x') + "\", \"value\": 1}]}"},
       {"huge", std::string(17 << 20, ' ')},
+      {"past_double", header + "{\"id\": 5, \"value\": 1e309}]}"},
+      {"long_number", header + "{\"id\": 5, \"value\": " + std::string(100000, '9') + "}]}"},
+      {"stray_nul", header + "]}" + std::string(1, '\0') + "{\"what\": \"left over\"}"},
   };
+  const std::string numberAt = "at line 1, column " + std::to_string(header.size() + 20);
+  const auto in = [&](const std::string& name) { return QuotedPath(dir + name); };
   const std::pair<std::string, std::string> cases[] = {
-      {dir + "does_not_exist.json", "cannot read " + dir + "does_not_exist.json: No such file or directory"},
+      {dir + "does_not_exist.json", "cannot read " + in("does_not_exist.json") + ": No such file or directory"},
 #ifdef _WIN32
-      {dir, "cannot read " + dir + ": Permission denied"},  // Windows will not open a directory as a file
+      {dir, "cannot read " + in("") + ": Permission denied"},  // Windows will not open a directory as a file
 #else
-      {dir, "cannot read " + dir + ": Is a directory"},
+      {dir, "cannot read " + in("") + ": Is a directory"},
 #endif
-      {dir + "broken", dir + "broken is not valid JSON (line 2, column 1)"},
-      {dir + "deep_value", dir + "deep_value: parameter 3 (Channel): unusable value an array of 1 element; expected "
-                                 "an integer from 1 to 5"},
-      {dir + "deep_label", dir + "deep_label: parameter 3 (Channel) is labelled an array of 1 element in the project"},
+      {dir + "broken", in("broken") + " is not valid JSON (line 2, column 1)"},
+      {dir + "deep_value", in("deep_value") + ": parameter 3 (Channel): unusable value an array of 1 element; "
+                                              "expected an integer from 1 to 5"},
+      {dir + "deep_label",
+       in("deep_label") + ": parameter 3 (Channel) is labelled an array of 1 element in the project"},
       {dir + "deep_version",
-       dir + "deep_version: unsupported project version an array of 1 element; this host reads version 1"},
-      {dir + "long_label", dir + "long_label: parameter 2 (Threshold) is labelled the text "
-                                 "\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\"... (100000 bytes) in the project"},
-      {dir + "huge", "cannot read " + dir + "huge: it is larger than 16 MB, too large for a project"},
+       in("deep_version") + ": unsupported project version an array of 1 element; this host reads version 1"},
+      {dir + "long_label", in("long_label") + ": parameter 2 (Threshold) is labelled the text "
+                                              "\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\"... (100000 bytes) in the project"},
+      {dir + "huge", "cannot read " + in("huge") + ": it is larger than 16 MB, too large for a project"},
+      {dir + "past_double",
+       in("past_double") + ": the number \"1e309\" " + numberAt + " lies beyond the range of a double"},
+      {dir + "long_number", in("long_number") + ": the number \"" + std::string(40, '9') + "\"... (100000 bytes) " +
+                                numberAt + " lies beyond the range of a double"},
+      {dir + "stray_nul",
+       in("stray_nul") + " is damaged: it holds a NUL byte at offset " + std::to_string(header.size() + 2)},
   };
   for (const auto& [name, text] : files) std::ofstream(dir + name, std::ios::binary) << text;
   for (const auto& [path, message] : cases) {

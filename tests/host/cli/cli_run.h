@@ -13,6 +13,7 @@
 
 #include "host/cli/cli_support.h"
 #include "host/cli/png_image.h"
+#include "host/untrusted_text.h"
 
 struct CliRun {
   int code = 0;
@@ -58,8 +59,16 @@ inline std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// The longest an error line may be: user text in it is cut to a few dozen bytes.
+constexpr size_t kMaxErrorLineBytes = 400;
+
 inline bool IsOneErrorLine(const std::string& err) {
   return err.rfind("spindrel: error: ", 0) == 0 && std::count(err.begin(), err.end(), '\n') == 1;
+}
+
+// A control byte but the newlines that end lines: what a terminal would act on.
+inline bool HoldsControlBytes(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return c != '\n' && IsControlByte(c); });
 }
 
 inline std::string ReadText(const std::string& path) {

@@ -26,6 +26,8 @@ TEST(Cli, AboutAndParamsListWhatTheHostReceived) {
   EXPECT_EQ(params.out, expected);
 }
 
+// Every error is one short line that shows no control byte, whatever the
+// arguments hold: user text is cut and escaped.
 TEST(Cli, ErrorsGiveOneLineAndWriteNothing) {
   const ScratchDirectory scratch("cli-errors");
   const std::string output = scratch.File("error.png");
@@ -33,6 +35,14 @@ TEST(Cli, ErrorsGiveOneLineAndWriteNothing) {
   const std::string notPng = scratch.File("not_png.png");
   std::ofstream(notPng) << "plain text, not an image";
   const std::string in = SamplePath();
+  const std::string hostile = "\x1b[2J\a\v\n2";
+  const std::string digits(100000, '7');
+  const std::string zeros(100000, '0');
+  // A module that loads, but is not the one whose code traces chains here.
+  const std::string otherModule = scratch.File("other_module.so");
+  fs::copy_file(SPINDREL_MODULE_PATH, otherModule);
+  const std::string noActions = scratch.File("no_actions.txt");
+  std::ofstream{noActions};
   const std::vector<std::vector<std::string>> failing = {
       {"render", in, "-o", output, "--set", "Opacity (%)=5"},
       {"render", in, "-o", output, "--depth", "12"},
@@ -60,6 +70,25 @@ TEST(Cli, ErrorsGiveOneLineAndWriteNothing) {
       {"analyse", in, "-o", frames, "--frames", "3"},
       {"frobnicate"},
       {"about", "extra"},
+      {"render", in, "-o", output, "--time", hostile},
+      {"render", in, "-o", output, "--time", digits},
+      {"render", in, "-o", output, "--depth", hostile},
+      {"render", in, "-o", output, "--depth", zeros + "12"},
+      {"render", in, "-o", frames, "--frames", "-" + zeros + "1", "--fps", "24"},
+      {"render", in, "-o", frames, "--frames", digits, "--fps", "24"},
+      {"render", in, "-o", frames, "--frames", "3", "--fps", "24", "--threads", "-" + zeros + "1"},
+      {"render", in, "-o", output, "--fps", hostile + digits},
+      // Both parts past int64: they must not saturate into a rate of 1.
+      {"render", in, "-o", output, "--fps", "20000000000000000000/10000000000000000000"},
+      {"render", in, "-o", output, hostile + digits},
+      {"render", in, "-o", output, "--" + hostile + digits},
+      {hostile + digits},
+      {"params", hostile + digits},
+      {"render", scratch.File(hostile + digits.substr(0, 200) + ".png"), "-o", output},
+      {"render", in, "-o", output, "--project", scratch.File(hostile + ".json")},
+      {"render", in, "-o", output, "--map", scratch.File(hostile + ".png")},
+      {"--module", otherModule, "analyse", in, "-o", frames},
+      {"--module", otherModule, "session", in, "--actions", noActions},
   };
   for (const std::vector<std::string>& args : failing) {
     fs::remove(output);
@@ -68,7 +97,9 @@ TEST(Cli, ErrorsGiveOneLineAndWriteNothing) {
     for (const std::string& arg : args) shown += arg + " ";
     SCOPED_TRACE(shown);
     EXPECT_NE(run.code, 0);
-    EXPECT_TRUE(IsOneErrorLine(run.err)) << run.err;
+    EXPECT_TRUE(IsOneErrorLine(run.err)) << run.err.substr(0, 300);
+    EXPECT_LE(run.err.size(), kMaxErrorLineBytes) << run.err.substr(0, 300);
+    EXPECT_FALSE(HoldsControlBytes(run.err)) << run.err.substr(0, 300);
     EXPECT_TRUE(run.out.empty());
     EXPECT_FALSE(fs::exists(output));
     EXPECT_FALSE(fs::exists(frames));

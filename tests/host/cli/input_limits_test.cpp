@@ -13,6 +13,7 @@
 #include "host/cli/memory_limit.h"
 #include "host/cli/run_memory.h"
 #include "host/host_error_text.h"
+#include "host/untrusted_text.h"
 #include "tests/host/cli/cli_process.h"
 #include "tests/host/cli/cli_run.h"
 #include "tests/host/reference_host_fixture.h"
@@ -133,7 +134,8 @@ TEST(InputLimits, ARunThatCannotFitInMemoryIsRefusedUpFront) {
   const auto started = std::chrono::steady_clock::now();
   const CliRun run = RunCli({"render", input, "-o", dir + "/out.png", "--depth", "32"});
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
-  EXPECT_EQ(run.err, "spindrel: error: rendering " + input + " (30000 x 30000 pixels) at 32 bits needs about " +
+  EXPECT_EQ(run.err, "spindrel: error: rendering " + QuotedPath(input) +
+                         " (30000 x 30000 pixels) at 32 bits needs about " +
                          ByteCountText(EstimateRunBytes(plan)) + ", more than the " + ByteCountText(limit.bytes) +
                          " of " + limit.source + "; a smaller image or a lower --depth needs less\n");
 }
@@ -233,7 +235,7 @@ TEST(InputLimits, ASessionWhoseWindowsCannotFitIsRefusedUpFront) {
                               "/window.png\" | \"" SPINDREL_CLI_PATH "\" session \"" + SamplePath() +
                               "\" --comp-size 30000x30000 > \"" + dir + "/out\" 2> \"" + dir + "/err\"";
   EXPECT_NE(std::system(command.c_str()), 0);
-  EXPECT_EQ(ReadText(dir + "/err"), "spindrel: error: a session on " + SamplePath() +
+  EXPECT_EQ(ReadText(dir + "/err"), "spindrel: error: a session on " + QuotedPath(SamplePath()) +
                                         " (720 x 220 pixels) at 8 bits with a 30000 x 30000 composition window "
                                         "needs about " + ByteCountText(EstimateRunBytes(plan)) + ", more than the " +
                                         ByteCountText(limitBytes) +

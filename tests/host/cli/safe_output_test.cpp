@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "host/cli/safe_output.h"
+#include "host/untrusted_text.h"
 #include "tests/host/cli/cli_process.h"
 #include "tests/host/cli/cli_run.h"
 #include "tests/host/reference_host_fixture.h"
@@ -98,17 +99,20 @@ TEST(SafeOutput, RefusesEveryTargetButARegularFileAndLeavesItAsItWas) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {{"-o", out + "/link.png"}, "link.png is a symbolic link; spindrel replaces only regular files"},
-      {{"-o", out + "/dangling.png"}, "dangling.png is a symbolic link"},
-      {{"-o", out + "/dir.png"}, "dir.png is a directory"},
-      {{"-o", "/dev/null"}, "/dev/null is a device, pipe or socket; spindrel writes only regular files"},
+      {{"-o", out + "/link.png"},
+       QuotedPath(out + "/link.png") + " is a symbolic link; spindrel replaces only regular files"},
+      {{"-o", out + "/dangling.png"}, QuotedPath(out + "/dangling.png") + " is a symbolic link"},
+      {{"-o", out + "/dir.png"}, QuotedPath(out + "/dir.png") + " is a directory"},
+      {{"-o", "/dev/null"}, "\"/dev/null\" is a device, pipe or socket; spindrel writes only regular files"},
       {{"-o", out + "/new.png", "--save-project", out + "/fifo.json"}, "--save-project: "},
-      {{"-o", out + "/missing/new.png"}, "the directory " + out + "/missing does not exist"},
+      {{"-o", out + "/missing/new.png"}, "the directory " + QuotedPath(out + "/missing") + " does not exist"},
       {{"-o", out + "/file.png", "--save-project", out + "/file.png"}, "is given twice as an output"},
-      {{"-o", out, "--frames", "2", "--fps", "5", "--save-project", out + "/link.png"}, "link.png is a symbolic link"},
+      {{"-o", out, "--frames", "2", "--fps", "5", "--save-project", out + "/link.png"},
+       QuotedPath(out + "/link.png") + " is a symbolic link"},
       // Refused also when root runs it, whom the system lets write it.
-      {{"-o", out + "/readonly.png"}, "readonly.png is read-only"},
-      {{"-o", out + "/hardlink.png"}, "hardlink.png has 2 hard links; a new file would split them"},
+      {{"-o", out + "/readonly.png"}, QuotedPath(out + "/readonly.png") + " is read-only"},
+      {{"-o", out + "/hardlink.png"},
+       QuotedPath(out + "/hardlink.png") + " has 2 hard links; a new file would split them"},
       {{"-o", out + "/dir.png/", "--frames", "2", "--fps", "5"}, ""},  // a directory of frames is fine
   };
   for (const Case& test : cases) {
@@ -130,7 +134,7 @@ TEST(SafeOutput, RefusesEveryTargetButARegularFileAndLeavesItAsItWas) {
   }
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
   EXPECT_EQ(RunCli({"analyse", input, "-o", out + "/file.png"}).err,
-            "spindrel: error: " + out + "/file.png exists and is not a directory\n");
+            "spindrel: error: " + QuotedPath(out + "/file.png") + " exists and is not a directory\n");
 }
 
 // A control byte in an output path (here also a NUL, which a session line
@@ -146,10 +150,10 @@ TEST(SafeOutput, OutputPathsWithControlBytesAreRefused) {
   const auto before = Snapshot(dir);
 
   ExpectEachRefused(dir, {
-      {{"render", input, "-o", out + "a\x01.png"}, out + "a\\x01.png\" holds the control byte \\x01"},
+      {{"render", input, "-o", out + "a\x01.png"}, QuotedPath(out + "a\x01.png") + " holds the control byte \\x01"},
       {{"render", input, "-o", out + "b.png", "--save-project", out + "p\x7f.json"}, "\\x7F"},
-      {{"render", input, "-o", out + "c\n/", "--frames", "1", "--fps", "1"}, out + "c\\x0A/\""},
-      {{"analyse", input, "-o", out + "d\t"}, out + "d\\x09\""},
+      {{"render", input, "-o", out + "c\n/", "--frames", "1", "--fps", "1"}, "/out/c\\x0A/\""},
+      {{"analyse", input, "-o", out + "d\t"}, "/out/d\\x09\""},
   });
 
   using namespace std::string_literals;
@@ -161,14 +165,14 @@ TEST(SafeOutput, OutputPathsWithControlBytesAreRefused) {
   EXPECT_EQ(Lines(session.out), (std::vector<std::string>{
                                     "render: " + out + "frame.png, 48x32 at 0 s",
                                     "press: prompt \"Save Spindrel JSON\" -> cancelled (no answer given)"}));
-  const std::string reason = "\" holds the control byte ";
+  const std::string reason = " holds the control byte ";
   EXPECT_EQ(Lines(session.err),
             (std::vector<std::string>{
-                "spindrel: line 2: answer: the path \"" + out + "X\\x00.json" + reason + "\\x00; give a path without control bytes",
-                "spindrel: line 4: render: the path \"" + out + "e\\x00.png" + reason + "\\x00; give a path without control bytes",
-                "spindrel: line 5: window: the path \"" + out + "f\\x1B.png" + reason + "\\x1B; give a path without control bytes",
-                "spindrel: line 6: layer-window: the path \"" + out + "g\\x7F.png" + reason + "\\x7F; give a path without control bytes",
-                "spindrel: line 7: script: the path \"" + out + "h\\x01.jsx" + reason + "\\x01; give a path without control bytes",
+                "spindrel: line 2: answer: the path " + QuotedPath(out + "X\0.json"s) + reason + "\\x00; give a path without control bytes",
+                "spindrel: line 4: render: the path " + QuotedPath(out + "e\0.png"s) + reason + "\\x00; give a path without control bytes",
+                "spindrel: line 5: window: the path " + QuotedPath(out + "f\x1b.png") + reason + "\\x1B; give a path without control bytes",
+                "spindrel: line 6: layer-window: the path " + QuotedPath(out + "g\x7f.png") + reason + "\\x7F; give a path without control bytes",
+                "spindrel: line 7: script: the path " + QuotedPath(out + "h\x01.jsx") + reason + "\\x01; give a path without control bytes",
             }));
   EXPECT_EQ(Snapshot(dir), before);
 }
@@ -195,11 +199,11 @@ TEST(SafeOutput, NoOutputIsAnInput) {
 
   const std::string image = "the input image ";
   ExpectEachRefused(dir, {
-      {{"render", input, "-o", input}, input + " is the same file as " + image + input},
+      {{"render", input, "-o", input}, QuotedPath(input) + " is the same file as " + image + QuotedPath(input)},
       {{"render", input, "-o", dir + "/in/../in/./input.png"}, image},
       {{"render", input, "-o", dir + "/in/link.png"}, image},
       {{"render", input, "-o", dir + "/in/hard.png"}, image},
-      {{"render", input, "--map", map, "-o", map}, "is the same file as the --map image " + map},
+      {{"render", input, "--map", map, "-o", map}, "is the same file as the --map image " + QuotedPath(map)},
       {{"render", input, "-o", project, "--project", project}, "the --project file"},
       {{"render", dir + "/frames/frame_0000.png", "-o", dir + "/frames", "--frames", "1", "--fps", "1"}, image},
       {{"analyse", dir + "/analysis/skeleton.png", "-o", dir + "/analysis"}, image},
@@ -213,17 +217,32 @@ TEST(SafeOutput, NoOutputIsAnInput) {
   EXPECT_EQ(session.out, "");
   const std::vector<std::string> errors = Lines(session.err);
   ASSERT_EQ(errors.size(), 5u) << session.err;
-  EXPECT_EQ(errors[0], "spindrel: line 1: render: " + input + " is the same file as the input image " + input +
-                           "; spindrel never writes over an input");
-  EXPECT_NE(errors[1].find("window: " + dir + "/in/hard.png is the same file as the input image"), std::string::npos);
-  EXPECT_NE(errors[2].find("layer-window: " + map + " is the same file as the --map image"), std::string::npos);
-  EXPECT_NE(errors[3].find("answer: " + project + " is the same file as the --project file"), std::string::npos);
-  EXPECT_NE(errors[4].find("script: " + dir + "/in/link.png is the same file as the input image"), std::string::npos);
+  EXPECT_EQ(errors[0], "spindrel: line 1: render: " + QuotedPath(input) + " is the same file as the input image " +
+                           QuotedPath(input) + "; spindrel never writes over an input");
+  const auto same = [](const std::string& path) { return QuotedPath(path) + " is the same file as "; };
+  EXPECT_NE(errors[1].find("window: " + same(dir + "/in/hard.png") + "the input image"), std::string::npos);
+  EXPECT_NE(errors[2].find("layer-window: " + same(map) + "the --map image"), std::string::npos);
+  EXPECT_NE(errors[3].find("answer: " + same(project) + "the --project file"), std::string::npos);
+  EXPECT_NE(errors[4].find("script: " + same(dir + "/in/link.png") + "the input image"), std::string::npos);
   EXPECT_EQ(Snapshot(dir), before);
 
   // Saving the project over the one the run read is saving it, as a host does.
   EXPECT_EQ(RunCli({"render", input, "-o", dir + "/out.png", "--project", project, "--save-project", project}).err, "");
   EXPECT_EQ(RunSessionCli({input, "--project", project, "--save-project", project}, "").err, "");
+
+  // Nor does a session line write the project the session saves when it ends.
+  const std::string saved = dir + "/saved.json";
+  const CliRun ending = RunSessionCli({input, "--save-project", saved},
+                                      "render " + saved + "\nwindow " + dir + "/./saved.json\nlayer-window " + saved +
+                                          "\nscript " + saved + "\nanswer " + saved + "\n");
+  EXPECT_EQ(ending.out, "");
+  const std::vector<std::string> refused = Lines(ending.err);
+  ASSERT_EQ(refused.size(), 5u) << ending.err;
+  for (const std::string& line : refused) {
+    EXPECT_NE(line.find(" is the --save-project file, which the session writes when it ends"), std::string::npos)
+        << line;
+  }
+  EXPECT_NE(ReadText(saved).find("spindrel-project"), std::string::npos);
 }
 
 TEST(SafeOutput, ABatchReplacesItsTargetsOnlyWhenCommittedAndKeepsTheirPermissions) {
@@ -253,7 +272,7 @@ TEST(SafeOutput, ABatchReplacesItsTargetsOnlyWhenCommittedAndKeepsTheirPermissio
   ASSERT_TRUE(AddOutput(batch, kept, first, error)) << error;
   ASSERT_TRUE(AddOutput(batch, dir + "/new.txt", second, error)) << error;
   EXPECT_FALSE(AddOutput(batch, dir + "/./kept.txt", second, error));
-  EXPECT_EQ(error, dir + "/./kept.txt is given twice as an output");
+  EXPECT_EQ(error, QuotedPath(dir + "/./kept.txt") + " is given twice as an output");
   ASSERT_TRUE(WriteOutput(batch, first, "new", error)) << error;
   ASSERT_TRUE(WriteOutput(batch, 1, "made", error)) << error;
   EXPECT_EQ(ReadText(kept), "old");
@@ -269,7 +288,7 @@ TEST(SafeOutput, ABatchReplacesItsTargetsOnlyWhenCommittedAndKeepsTheirPermissio
   ASSERT_TRUE(AddOutput(unfinished, dir + "/other.txt", second, error)) << error;
   ASSERT_TRUE(WriteOutput(unfinished, second, "other", error)) << error;
   EXPECT_FALSE(CommitOutputs(unfinished, error));
-  EXPECT_EQ(error, kept + " was not written");
+  EXPECT_EQ(error, QuotedPath(kept) + " was not written");
   EXPECT_EQ(ReadText(kept), "new");
   EXPECT_FALSE(fs::exists(dir + "/other.txt"));
   EXPECT_EQ(HiddenFileCount(dir), 0u);
@@ -286,7 +305,8 @@ TEST(SafeOutput, ManyFramesAreCheckedInBoundedTime) {
   const CliRun run = RunCli({"render", input, "-o", dir + "/frames", "--frames", "200000", "--fps", "1000",
                              "--project", dir + "/missing.json"});
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
-  EXPECT_EQ(run.err, "spindrel: error: cannot read " + dir + "/missing.json: No such file or directory\n");
+  EXPECT_EQ(run.err,
+            "spindrel: error: cannot read " + QuotedPath(dir + "/missing.json") + ": No such file or directory\n");
   EXPECT_FALSE(fs::exists(dir + "/frames"));
 }
 

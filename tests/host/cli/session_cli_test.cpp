@@ -17,6 +17,8 @@ TEST(SessionCli, BadOptionsFailWithOneLineBeforeAnyAction) {
   const ScratchDirectory scratch("session-options");
   const std::string output = scratch.File("never.png");
   const std::string actions = "render " + output + "\n";
+  const std::string hostile = "\x1b[2J\a\v\n2";
+  const std::string zeros(100000, '0');
   const std::vector<std::vector<std::string>> failing = {
       {},
       {in, "--downsample", "0"},
@@ -30,6 +32,12 @@ TEST(SessionCli, BadOptionsFailWithOneLineBeforeAnyAction) {
       {in, "--actions", scratch.File("no_such_actions.txt")},
       {in, "--set", "Nope=1"},
       {in, "--frames", "3"},
+      {in, "--downsample", zeros + "65"},
+      {in, "--layer-scale", hostile + zeros},
+      {in, "--layer-offset", hostile + zeros},
+      {in, "--comp-size", hostile + zeros},
+      {in, "--comp-size", "30001x" + zeros + "5"},
+      {in, "--actions", scratch.File(hostile + ".txt")},
   };
   for (const std::vector<std::string>& args : failing) {
     std::string shown;
@@ -37,16 +45,21 @@ TEST(SessionCli, BadOptionsFailWithOneLineBeforeAnyAction) {
     SCOPED_TRACE(shown);
     const CliRun run = RunSessionCli(args, actions);
     EXPECT_NE(run.code, 0);
-    EXPECT_TRUE(IsOneErrorLine(run.err)) << run.err;
+    EXPECT_TRUE(IsOneErrorLine(run.err)) << run.err.substr(0, 300);
+    EXPECT_LE(run.err.size(), kMaxErrorLineBytes) << run.err.substr(0, 300);
+    EXPECT_FALSE(HoldsControlBytes(run.err)) << run.err.substr(0, 300);
     EXPECT_EQ(run.out, "");
     EXPECT_FALSE(fs::exists(output));
   }
 }
 
-// Each failing line is named on standard error, changes nothing and writes
-// nothing; the session goes on and exits with 1.
+// Each failing line is named on standard error in one short line without
+// control bytes, changes nothing and writes nothing; the session goes on
+// and exits with 1.
 TEST(SessionCli, BadLinesAreNamedAndTheSessionGoesOn) {
   const ScratchDirectory scratch("session-lines");
+  const std::string hostile = "\x1b]0;title\a\x1b[2J\v";
+  const std::string big(1000000, '7');
   const std::string directory = scratch.File("dir");
   const std::string image = scratch.File("ok.png");
   const std::string project = scratch.File("project.json");
@@ -69,19 +82,33 @@ TEST(SessionCli, BadLinesAreNamedAndTheSessionGoesOn) {
                               // A line past the cap is skipped unread; one at the cap is read.
                               std::string(kMaxActionLineBytes + 1, 'x') + "\n" +
                               "#" + std::string(kMaxActionLineBytes - 1, ' ') + "\n"
-                              "time 1\n";
+                              "time 1\n"
+                              "time 0.0001\n" +  // the time moved to, in the host's units
+                              hostile + "\n"
+                              "click " + hostile + "\n"
+                              "click 3 " + hostile + "\n"
+                              "time " + hostile + "\n"
+                              "undo " + hostile + "\n" +
+                              big + " 1\n"
+                              "click " + big + "\n"
+                              "click 1 " + big + "\n"
+                              "time " + big + "\n"
+                              "undo " + big + "\n";
   const CliRun run = RunSessionCli({SamplePath(), "--save-project", project}, actions);
   EXPECT_EQ(run.code, 1);
   EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"set: Line Width = 7", "undo: \"Line Width\": Line Width = 2",
-                                                       "render: " + image + ", 720x220 at 0 s", "time: 1 s"}));
+                                                       "render: " + image + ", 720x220 at 0 s", "time: 1 s",
+                                                       "time: 0 s"}));
   const std::vector<std::string> errors = Lines(run.err);
-  ASSERT_EQ(errors.size(), 10u) << run.err.substr(0, 2000);
+  ASSERT_EQ(errors.size(), 20u) << run.err.substr(0, 2000);
   EXPECT_EQ(errors[9], "spindrel: line 15: longer than " + std::to_string(kMaxActionLineBytes) +
                           " bytes, the most an action line may hold; skipped");
-  const int failedLines[] = {2, 3, 4, 5, 6, 7, 8, 9, 13, 15};
+  const int failedLines[] = {2, 3, 4, 5, 6, 7, 8, 9, 13, 15, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28};
   for (size_t i = 0; i < errors.size(); ++i) {
     EXPECT_EQ(errors[i].rfind("spindrel: line " + std::to_string(failedLines[i]) + ": ", 0), 0u) << errors[i];
+    EXPECT_LE(errors[i].size(), kMaxErrorLineBytes) << errors[i].substr(0, 300);
   }
+  EXPECT_FALSE(HoldsControlBytes(run.err)) << run.err.substr(0, 2000);
   EXPECT_NE(errors[0].find("unknown action \"clik\""), std::string::npos);
   EXPECT_NE(errors[2].find("not a button"), std::string::npos);
   EXPECT_NE(errors[8].find("nothing to undo"), std::string::npos);
