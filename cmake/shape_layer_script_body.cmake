@@ -10,4 +10,4 @@ add_custom_command(OUTPUT ${_script_body_output}
   DEPENDS ${_script_body_input} ${PROJECT_SOURCE_DIR}/cmake/embed_text.cmake
   COMMENT "Embedding the shape-layer script body"
   VERBATIM)
-target_sources(spindrel_core PRIVATE ${_script_body_output})
+target_sources(spindrel_overlay_export PRIVATE ${_script_body_output})
