@@ -49,7 +49,7 @@ void TakeBackDataBlocks(ReferenceHost& host, const DataBlocks& adopted, const Da
 // still held when the set goes out of scope is disposed through the effect,
 // so a run that makes several blocks and fails halfway leaves none behind.
 struct MadeDataBlocks {
-  explicit MadeDataBlocks(ReferenceHost& host) : host(host) {}
+  explicit MadeDataBlocks(ReferenceHost& owner) : host(owner) {}
   ~MadeDataBlocks();
   MadeDataBlocks(const MadeDataBlocks&) = delete;
   MadeDataBlocks& operator=(const MadeDataBlocks&) = delete;

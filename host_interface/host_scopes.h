@@ -13,8 +13,8 @@
 // nor unlocked. Every lock call is answered by one unlock, also a lock that
 // gave no address: the caller then finds `data` null and skips its work.
 struct ScopedHandleLock {
-  ScopedHandleLock(const HostUtilityCallbacks& utils, HostHandle handle)
-      : utils(utils), handle(handle), data(handle != nullptr ? utils.lockHandle(handle) : nullptr) {}
+  ScopedHandleLock(const HostUtilityCallbacks& callbacks, HostHandle locked)
+      : utils(callbacks), handle(locked), data(locked != nullptr ? callbacks.lockHandle(locked) : nullptr) {}
   ~ScopedHandleLock() {
     if (handle != nullptr) utils.unlockHandle(handle);
   }
@@ -30,7 +30,7 @@ struct ScopedHandleLock {
 // back in when the scope ends, when (and only when) the checkout succeeded.
 // Without utility callbacks nothing is checked out.
 struct ScopedParamCheckout {
-  ScopedParamCheckout(const HostInData& in, int32_t paramId) : in(in) {
+  ScopedParamCheckout(const HostInData& command, int32_t paramId) : in(command) {
     std::memset(&param, 0, sizeof param);
     checkedOut = in.utils != nullptr && in.utils->checkoutParam(in.effectRef, paramId, in.currentTime, in.timeStep,
                                                                 in.timeScale, &param) == kHostErrorNone;

@@ -33,7 +33,7 @@ constexpr std::array<MergeSlotParams, kMergeSlotCount> kMergeSlots = {{{PARAM_SL
 // An undo group open for the life of the scope: the sliders written in it
 // undo as one step, and the group is closed on every path out.
 struct ScopedUndoGroup {
-  ScopedUndoGroup(const HostUtilitySuite13& utility, const char* name) : utility(utility) {
+  ScopedUndoGroup(const HostUtilitySuite13& suite, const char* name) : utility(suite) {
     utility.startUndoGroup(name);
   }
   ~ScopedUndoGroup() { utility.endUndoGroup(); }

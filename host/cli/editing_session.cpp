@@ -39,7 +39,7 @@ bool CachePixel(const EditingSession& session, int32_t windowType, DrawPoint poi
   return true;
 }
 
-int32_t ChainNumberOfStroke(const EditingSession& session, int32_t windowType, const DrawStroke& stroke) {
+int32_t ChainNumberOfStroke(const EditingSession& session, int32_t windowType, const DrawnStroke& stroke) {
   std::vector<IntPoint> points;
   for (const std::vector<DrawPoint>& piece : stroke.subpaths) {
     for (const DrawPoint& point : piece) {
@@ -114,7 +114,7 @@ const OwnedFrame& CurrentFrame(EditingSession& session) {
 
 std::vector<int32_t> SelectionShown(EditingSession& session, int32_t windowType) {
   std::vector<int32_t> numbers;
-  for (const DrawStroke& stroke : DrawWindowOverlay(session, windowType)) {
+  for (const DrawnStroke& stroke : DrawWindowOverlay(session, windowType)) {
     numbers.push_back(ChainNumberOfStroke(session, windowType, stroke));
   }
   return numbers;

@@ -20,7 +20,7 @@ double Clamped(float value) { return std::clamp(static_cast<double>(value), -kCo
 
 double Channel(float value) { return std::isfinite(value) ? std::clamp(static_cast<double>(value), 0.0, 1.0) : 0.0; }
 
-void StrokeOne(cairo_t* cairo, const DrawStroke& stroke) {
+void StrokeOne(cairo_t* cairo, const DrawnStroke& stroke) {
   if (!std::isfinite(stroke.size) || !(stroke.size > 0.0f)) return;
   cairo_new_path(cairo);
   bool any = false;
@@ -66,7 +66,7 @@ void StrokeDisplayList(RgbaImage& image, const DisplayList& strokes) {
     cairo_translate(cairo.get(), 0.5, 0.5);
     cairo_set_line_join(cairo.get(), CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_cap(cairo.get(), CAIRO_LINE_CAP_ROUND);
-    for (const DrawStroke& stroke : strokes) StrokeOne(cairo.get(), stroke);
+    for (const DrawnStroke& stroke : strokes) StrokeOne(cairo.get(), stroke);
   }
   cairo_surface_flush(surface.get());
   if (cairo_surface_status(surface.get()) == CAIRO_STATUS_SUCCESS) {

@@ -29,12 +29,12 @@ struct DrawPoint {
 
 // One stroke: the pen's colour and size and the path's pieces, each a
 // move-to followed by line-tos.
-struct DrawStroke {
+struct DrawnStroke {
   HostColorRGBA color{};
   float size = 0.0f;
   std::vector<std::vector<DrawPoint>> subpaths;
 };
-using DisplayList = std::vector<DrawStroke>;
+using DisplayList = std::vector<DrawnStroke>;
 
 // What one draw event draws on. Its three members give the addresses of its
 // drawing reference, supplier and surface.

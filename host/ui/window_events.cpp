@@ -29,7 +29,7 @@ HostError FrameToSource(void* refcon, HostContextHandle, HostFixedPoint* point) 
 
 // Keeps the context and drawing registered for exactly one event.
 struct OpenEvent {
-  OpenEvent(ReferenceHost& host, int32_t windowType, WindowDrawing* drawing) : host(host), drawing(drawing) {
+  OpenEvent(ReferenceHost& target, int32_t windowType, WindowDrawing* recording) : host(target), drawing(recording) {
     context.context.windowType = windowType;
     context.self = &context.context;
     // The layer window shows the layer unplaced.
@@ -82,6 +82,6 @@ WindowEventReply SendWindowDraw(ReferenceHost& host, int32_t windowType, int32_t
     reply.error = SendEvent(host, event, time);
     reply.outFlags = event.outFlags;
   }
-  for (DrawStroke& stroke : drawing.strokes) strokes.push_back(std::move(stroke));
+  for (DrawnStroke& stroke : drawing.strokes) strokes.push_back(std::move(stroke));
   return reply;
 }

@@ -24,7 +24,7 @@ struct OverlayCanvas {
 
 // A pen or path of the supplier suite, released when the scope ends.
 struct ScopedDrawObject {
-  ScopedDrawObject(const HostSupplierSuite1& suite, HostDrawObject object) : suite(suite), object(object) {}
+  ScopedDrawObject(const HostSupplierSuite1& supplier, HostDrawObject held) : suite(supplier), object(held) {}
   ~ScopedDrawObject() { suite.releaseObject(object); }
   ScopedDrawObject(const ScopedDrawObject&) = delete;
   ScopedDrawObject& operator=(const ScopedDrawObject&) = delete;

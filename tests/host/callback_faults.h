@@ -57,8 +57,8 @@ inline HostError EntryPoint(int32_t command, HostInData* in, HostOutData* out, H
 
 }  // namespace callback_faults
 
-inline CallbackFaults::CallbackFaults(ReferenceHost& host)
-    : host(host), hostEntryPoint(host.entryPoint), callbacks(ReferenceUtilityCallbacks()) {
+inline CallbackFaults::CallbackFaults(ReferenceHost& faulted)
+    : host(faulted), hostEntryPoint(faulted.entryPoint), callbacks(ReferenceUtilityCallbacks()) {
   callbacks.addParam = callback_faults::AddParam;
   callbacks.registerCustomUI = callback_faults::RegisterCustomUI;
   callback_faults::g_active = this;

@@ -17,8 +17,8 @@ const uint8_t* At(const RgbaImage& image, int32_t x, int32_t y) {
   return image.pixels.data() + (static_cast<size_t>(y) * image.width + x) * 4;
 }
 
-DrawStroke Stroke(HostColorRGBA color, float size, std::vector<std::vector<DrawPoint>> pieces) {
-  return DrawStroke{color, size, std::move(pieces)};
+DrawnStroke Stroke(HostColorRGBA color, float size, std::vector<std::vector<DrawPoint>> pieces) {
+  return DrawnStroke{color, size, std::move(pieces)};
 }
 
 constexpr HostColorRGBA kRed{1.0f, 0.0f, 0.0f, 1.0f};

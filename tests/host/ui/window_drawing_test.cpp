@@ -58,7 +58,7 @@ TEST(WindowDrawing, StrokedPathsBecomeTheEventsDisplayListAndBadObjectsAreRefuse
   CloseEventDrawing(host->drawing, &handle, &drawing);
 
   ASSERT_EQ(drawing.strokes.size(), 1u);
-  const DrawStroke& stroke = drawing.strokes[0];
+  const DrawnStroke& stroke = drawing.strokes[0];
   EXPECT_EQ(stroke.size, 3.0f);
   EXPECT_EQ(stroke.color.green, 0.5f);
   EXPECT_EQ(stroke.color.alpha, 0.9f);

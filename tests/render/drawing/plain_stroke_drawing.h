@@ -25,11 +25,12 @@ struct Layer {
   std::vector<float> coverage, red, green, blue, alpha;
 };
 
-inline void DrawCapsule(const HostFrame& destination, const HostFrame& source, const Capsule& c, Layer& layer) {
-  const float x0 = c.from.x, y0 = c.from.y, x1 = c.to.x, y1 = c.to.y, r0 = c.fromRadius, r1 = c.toRadius;
-  const HostPixel8 colour = c.colour;
-  const bool useSource = c.useSource;
-  const float fade = c.fade, roughAmount = c.roughAmount, roughScale = c.roughScale;
+inline void DrawCapsule(const HostFrame& destination, const HostFrame& source, const Capsule& capsule, Layer& layer) {
+  const float x0 = capsule.from.x, y0 = capsule.from.y, x1 = capsule.to.x, y1 = capsule.to.y;
+  const float r0 = capsule.fromRadius, r1 = capsule.toRadius;
+  const HostPixel8 colour = capsule.colour;
+  const bool useSource = capsule.useSource;
+  const float fade = capsule.fade, roughAmount = capsule.roughAmount, roughScale = capsule.roughScale;
   constexpr float kInv255 = 0.003921569f;
   const auto edge = [](float e) {
     if (!(e > -1e15f)) return static_cast<int64_t>(-1e15f);
