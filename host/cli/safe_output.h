@@ -15,7 +15,7 @@
 // - A batch that fails or is dropped without being committed removes its
 //   temporaries and the directories it made (when still empty), and nothing
 //   else: every path is left as the run found it.
-// - RemoveTemporariesBeforeStop, for SIGINT and SIGTERM, removes the
+// - RemoveTemporariesBeforeStop, for the stop signals, removes the
 //   temporaries and new empty directories of every batch of the process.
 //   Batches may be written on several threads at once.
 #pragma once
