@@ -3,10 +3,13 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <system_error>
@@ -14,6 +17,7 @@
 
 #include "host/cli/safe_output.h"
 #include "host/text_join.h"
+#include "host/untrusted_text.h"
 
 namespace {
 
@@ -272,6 +276,15 @@ bool OpenPngFile(const std::string& path, uint64_t maxPixels, OpenFile& file, Pn
 }
 
 }  // namespace
+
+std::string PngNameRefusal(std::string_view path) {
+  const std::string extension = std::filesystem::path(path).extension().string();
+  const bool png = extension.size() == 4 && std::equal(extension.begin(), extension.end(), ".png", [](char a, char b) {
+                     return std::tolower(static_cast<unsigned char>(a)) == b;
+                   });
+  if (png) return "";
+  return JoinText({QuotedExcerpt(path), " does not end in .png; spindrel writes PNG images (name the file NAME.png)"});
+}
 
 bool ReadPngHeader(const std::string& path, PngHeader& header, std::string& error) {
   OpenFile file;

@@ -97,6 +97,8 @@ void RenderOneImage(const RenderOptions& options, const CliEnvironment& environm
   size_t imageIndex = 0;
   size_t projectIndex = 0;
   if (!AddOutput(batch, options.outputPath, imageIndex, error)) FailCli(error);
+  error = PngNameRefusal(options.outputPath);
+  if (!error.empty()) FailCli(error);
   AddProjectOutput(batch, options, projectIndex);
   EffectSession session = OpenEffectSession(environment, options.effect, inputs);
   OwnedFrame output = MakeFrame(session.input.width, session.input.height, options.effect.depth);

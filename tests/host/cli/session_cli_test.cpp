@@ -69,22 +69,30 @@ TEST(SessionCli, BadLinesAreNamedAndTheSessionGoesOn) {
                               // A line past the cap is skipped unread; one at the cap is read.
                               std::string(kMaxActionLineBytes + 1, 'x') + "\n" +
                               "#" + std::string(kMaxActionLineBytes - 1, ' ') + "\n"
-                              "time 1\n";
+                              "time 1\n"
+                              "render " + scratch.File("frame.jpg") + "\n"
+                              "layer-window " + scratch.File("layer") + "\n"
+                              "window " + scratch.File("window.PNG") + "\n";
   const CliRun run = RunSessionCli({SamplePath(), "--save-project", project}, actions);
   EXPECT_EQ(run.code, 1);
   EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"set: Line Width = 7", "undo: \"Line Width\": Line Width = 2",
-                                                       "render: " + image + ", 720x220 at 0 s", "time: 1 s"}));
+                                                       "render: " + image + ", 720x220 at 0 s", "time: 1 s",
+                                                       "window: " + scratch.File("window.PNG") + ", 720x220 at 1 s"}));
   const std::vector<std::string> errors = Lines(run.err);
-  ASSERT_EQ(errors.size(), 10u) << run.err.substr(0, 2000);
+  ASSERT_EQ(errors.size(), 12u) << run.err.substr(0, 2000);
   EXPECT_EQ(errors[9], "spindrel: line 15: longer than " + std::to_string(kMaxActionLineBytes) +
                           " bytes, the most an action line may hold; skipped");
-  const int failedLines[] = {2, 3, 4, 5, 6, 7, 8, 9, 13, 15};
+  const int failedLines[] = {2, 3, 4, 5, 6, 7, 8, 9, 13, 15, 18, 19};
   for (size_t i = 0; i < errors.size(); ++i) {
     EXPECT_EQ(errors[i].rfind("spindrel: line " + std::to_string(failedLines[i]) + ": ", 0), 0u) << errors[i];
   }
   EXPECT_NE(errors[0].find("unknown action \"clik\""), std::string::npos);
   EXPECT_NE(errors[2].find("not a button"), std::string::npos);
   EXPECT_NE(errors[8].find("nothing to undo"), std::string::npos);
+  EXPECT_NE(errors[10].find("render: \"" + scratch.File("frame.jpg").substr(0, 10)), std::string::npos) << errors[10];
+  EXPECT_NE(errors[11].find(" does not end in .png"), std::string::npos) << errors[11];
+  EXPECT_FALSE(fs::exists(scratch.File("frame.jpg")));
+  EXPECT_FALSE(fs::exists(scratch.File("layer")));
   EXPECT_FALSE(fs::exists(missing));
   EXPECT_TRUE(fs::is_directory(directory));
   EXPECT_TRUE(fs::is_empty(directory));
