@@ -25,6 +25,7 @@ constexpr size_t kSignatureBytes = 8;
 // Signature, IHDR length and type, width, height, bit depth, colour type.
 constexpr size_t kHeaderBytes = 26;
 // Deflate spends at least two bits on a run of 258 bytes: 1032 to 1 at best.
+constexpr uint64_t kBestDeflateRatio = 1032;
 // A little more allows for the compressor's block headers.
 constexpr uint64_t kMaxDeflateRatio = 1100;
 
@@ -284,6 +285,12 @@ std::string PngNameRefusal(std::string_view path) {
                    });
   if (png) return "";
   return JoinText({QuotedExcerpt(path), " does not end in .png; spindrel writes PNG images (name the file NAME.png)"});
+}
+
+uint64_t SmallestPngFileBytes(uint64_t pixels) {
+  // Signature, IHDR, the IDAT chunk around the zlib header and checksum, IEND.
+  constexpr uint64_t kFixedBytes = 8 + 25 + 12 + 6 + 12;
+  return kFixedBytes + pixels * 4 / kBestDeflateRatio;
 }
 
 bool ReadPngHeader(const std::string& path, PngHeader& header, std::string& error) {

@@ -25,6 +25,10 @@ struct PngHeader {
 // when it may.
 std::string PngNameRefusal(std::string_view path);
 
+// The fewest bytes a PNG file of 8-bit RGBA pixels can take: its chunks
+// around pixels deflated at the best ratio deflate has.
+uint64_t SmallestPngFileBytes(uint64_t pixels);
+
 // The header of a PNG file, checked as above.
 bool ReadPngHeader(const std::string& path, PngHeader& header, std::string& error);
 

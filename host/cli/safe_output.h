@@ -21,18 +21,22 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "host/cli/input_guard.h"
 
+// Small, as an animation keeps one per frame: the temporary's name is made
+// again from its number when needed.
 struct StagedOutput {
   std::string target;
-  std::string temporary;  // empty until being written
-  bool written = false;   // the temporary is complete
+  uint32_t temporaryNumber = 0;  // of its temporary (".NAME.PID.N.tmp"), while it has one
+  bool hasTemporary = false;     // being written, or written
+  bool written = false;          // the temporary is complete
 };
 
 // Every batch of the process is guarded by one lock inside safe_output.cpp.
@@ -46,8 +50,9 @@ struct OutputBatch {
   std::vector<std::string> madeDirectories;  // in the order made
   // Where a file could be made, each with its resolved form.
   std::map<std::string, std::string> checkedDirectories;
-  // Every target with its directory resolved, to find one given twice.
-  std::unordered_set<std::string> identities;
+  // The outputs by a hash of the target with its directory resolved, to
+  // find one given twice without keeping a second path per output.
+  std::unordered_multimap<uint64_t, size_t> identities;
   std::vector<GuardedInput> inputs;  // no target may be one of them; set before the first is added
   bool finished = false;             // committed or discarded
 };
