@@ -101,6 +101,8 @@ void RemoveMadeDirectories(const OutputBatch& batch) {
 
 void Finish(LiveBatches& live, OutputBatch& batch) {
   batch.finished = true;
+  for (const FolderLockHandle handle : batch.folderLocks) UnlockFolder(handle);
+  batch.folderLocks.clear();
   live.batches.erase(std::remove(live.batches.begin(), live.batches.end(), &batch), live.batches.end());
 }
 
@@ -155,7 +157,14 @@ bool PrepareOutputDirectory(OutputBatch& batch, const std::string& path, std::st
       return false;
     }
   }
-  return true;
+  FolderLockHandle handle = -1;
+  const FolderLockResult folderLock = LockFolder(path, handle);
+  if (folderLock == FolderLockResult::kLocked) batch.folderLocks.push_back(handle);
+  if (folderLock != FolderLockResult::kTaken) return true;
+  // The run that holds the lock writes into what this one made: it stays.
+  batch.madeDirectories.clear();
+  error = "another spindrel run is writing into the output folder; wait until it has ended or choose another";
+  return false;
 }
 
 bool AddOutput(OutputBatch& batch, const std::string& target, size_t& index, std::string& error,

@@ -28,6 +28,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/cli/folder_lock.h"
 #include "host/cli/input_guard.h"
 
 // Small, as an animation keeps one per frame: the temporary's name is made
@@ -54,6 +55,7 @@ struct OutputBatch {
   // find one given twice without keeping a second path per output.
   std::unordered_multimap<uint64_t, size_t> identities;
   std::vector<GuardedInput> inputs;  // no target may be one of them; set before the first is added
+  std::vector<FolderLockHandle> folderLocks;  // of the folders prepared, until the batch ends
   bool finished = false;             // committed or discarded
 };
 
@@ -62,8 +64,10 @@ struct OutputBatch {
 // it short. Empty when it holds none. The message shows such bytes as \xHH.
 std::string PathControlByteRefusal(std::string_view path);
 
-// Makes `path` and its missing parents as directories of the batch; false
-// with a message when something else is in the way or one cannot be made.
+// Makes `path` and its missing parents as directories of the batch and
+// takes the folder's lock (folder_lock.h) until the batch ends; false with a
+// message when something else is in the way, one cannot be made, or another
+// run holds the lock.
 bool PrepareOutputDirectory(OutputBatch& batch, const std::string& path, std::string& error);
 
 // Checks `target` and its directory (a file can be made there) and adds it

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "host/cli/safe_output.h"
+#include "host/text_join.h"
 #include "tests/host/cli/cli_process.h"
 #include "tests/host/cli/cli_run.h"
 #include "tests/host/reference_host_fixture.h"
@@ -341,6 +342,41 @@ TEST(SafeOutput, FailedWritesLeaveThePreviousRunInPlace) {
     EXPECT_NE(run.err.find(": File too large"), std::string::npos) << run.err;
     EXPECT_EQ(Snapshot(dir), before);
   }
+}
+
+// Two runs into one folder would mix their frames (or analysis files) as
+// they move them into place: while one runs, another that would write into
+// its folder is refused in one line and leaves nothing there; once it has
+// ended the folder takes a run again.
+TEST(SafeOutput, ARunIntoAFolderInUseIsRefused) {
+  const ScratchDirectory scratch("safe-lock");
+  const std::string dir = scratch.Path();
+  const std::string frames = dir + "/frames";
+  const std::string input = WriteInput(dir, 640, 400);
+  const CliProcess first = StartCli({"render", input, "-o", frames, "--frames", "400", "--fps", "24", "--threads",
+                                     "2", "--key", "Reveal Progress (%)=0@0,100@16"},
+                                    -1, scratch.File("first.err"));
+  ASSERT_GT(first.pid, 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline && !(fs::exists(frames) && HiddenFileCount(frames) >= 1)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  const std::string mine = JoinText({".", std::to_string(getpid()), "."});
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"render", input, "-o", frames + "/", "--frames", "2", "--fps", "24"},
+        {"analyse", input, "-o", dir + "/./frames"}}) {
+    SCOPED_TRACE(args[0]);
+    const CliRun second = RunCli(args);
+    EXPECT_EQ(second.code, 1);
+    EXPECT_TRUE(IsOneErrorLine(second.err)) << second.err;
+    EXPECT_NE(second.err.find("another spindrel run is writing into"), std::string::npos) << second.err;
+    for (const auto& entry : fs::directory_iterator(frames)) {
+      EXPECT_EQ(entry.path().filename().string().find(mine), std::string::npos) << entry.path();
+    }
+  }
+  kill(first.pid, SIGTERM);
+  WaitCli(first);
+  EXPECT_EQ(RunCli({"render", input, "-o", frames, "--frames", "2", "--fps", "24"}).err, "");
 }
 
 // Past a file-size limit (ulimit -f) the system sends SIGXFSZ, which would
