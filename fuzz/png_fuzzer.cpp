@@ -1,5 +1,7 @@
 // Reads PNG files from bytes: refused with a reason, or read into an image
-// of the declared size that writes and reads back to the same pixels.
+// of the declared size that writes and reads back to the same pixels, and
+// that reads the same again from a file of another colour type, bit depth
+// or interlace method that holds it (png_encodings.h), picked by the input.
 #include "host/cli/png_image.h"
 
 #include <zlib.h>
@@ -8,7 +10,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz/png_encodings.h"
+
 namespace {
+
+// Larger images would slow the search down more than they add to it.
+constexpr size_t kMaxReencodedPixels = 1 << 16;
 
 // Mutations rarely keep chunk checksums right, and the reader refuses a bad
 // one at once: the checksums are made right first, so that inputs reach the
@@ -47,6 +54,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       !DecodePng(reinterpret_cast<const uint8_t*>(written.data()), written.size(), "again.png", again, error) ||
       again.pixels != image.pixels) {
     std::fprintf(stderr, "fuzz finding: an image read does not write and read back: %s\n", error.c_str());
+    std::abort();
+  }
+  if (image.pixels.size() / 4 > kMaxReencodedPixels) return 0;
+  const std::vector<PngEncoding> encodings = EveryPngEncoding();
+  const PngEncoding& encoding = encodings[crc32(0, data, static_cast<uInt>(size)) % encodings.size()];
+  const RgbaImage fitted = FitImageToPngEncoding(image, encoding);
+  if (!EncodePngAs(fitted, encoding, written) ||
+      !DecodePng(reinterpret_cast<const uint8_t*>(written.data()), written.size(), "again.png", again, error) ||
+      again.pixels != fitted.pixels) {
+    std::fprintf(stderr, "fuzz finding: colour type %d at %d bits%s%s does not read as written: %s\n",
+                 encoding.colourType, encoding.bitDepth, encoding.transparency ? " with tRNS" : "",
+                 encoding.interlaced ? ", interlaced," : "", error.c_str());
     std::abort();
   }
   return 0;

@@ -127,6 +127,7 @@ std::vector<GuardedInput> GuardedEffectInputs(const EffectOptions& options) {
 
 RunMemoryPlan PlanRunMemory(const PngHeader& input, const PngHeader& map, int32_t depth, const PlannedRun& run) {
   RunMemoryPlan plan{PixelsOf(input), PixelsOf(map), depth, run.renders, run.outputFiles};
+  plan.outputPathBytes = run.outputPathBytes;
   if (run.windows) AddSessionWindows(plan, *run.windows, input, map);
   return plan;
 }

@@ -56,6 +56,7 @@ struct PlannedRun {
   int32_t renders = 1;        // at once
   bool fewerWillDo = false;   // fewer renders at once, as many as fit, are fine too
   uint64_t outputFiles = 1;   // written in the run
+  uint64_t outputPathBytes = 0;  // the lengths of their paths, added up (0: short ones)
   std::optional<PlannedWindows> windows = std::nullopt;  // a session's; render and analyse draw none
 };
 

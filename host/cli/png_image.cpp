@@ -3,9 +3,13 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <system_error>
@@ -21,6 +25,7 @@ constexpr size_t kSignatureBytes = 8;
 // Signature, IHDR length and type, width, height, bit depth, colour type.
 constexpr size_t kHeaderBytes = 26;
 // Deflate spends at least two bits on a run of 258 bytes: 1032 to 1 at best.
+constexpr uint64_t kBestDeflateRatio = 1032;
 // A little more allows for the compressor's block headers.
 constexpr uint64_t kMaxDeflateRatio = 1100;
 
@@ -86,25 +91,99 @@ bool CheckPngHeader(const uint8_t* bytes, size_t available, uint64_t totalBytes,
   return true;
 }
 
-// Decodes a PNG whose header was checked and whose reading has begun.
-bool FinishPngRead(png_image& png, const PngHeader& header, const std::string& name, RgbaImage& image,
-                   std::string& error) {
-  if (png.width != static_cast<png_uint_32>(header.width) || png.height != static_cast<png_uint_32>(header.height)) {
-    error = JoinText({QuotedPath(name), " changed while it was read"});
-    png_image_free(&png);
-    return false;
+// Where libpng reads the file from, and what went wrong. The message is
+// kept in a fixed buffer: libpng reports errors from C code, where nothing
+// may throw.
+struct PngInput {
+  std::FILE* file = nullptr;   // or else the bytes below
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+  size_t at = 0;
+  char message[128] = {};
+};
+
+void ReadPngBytes(png_structp png, png_bytep out, png_size_t length) {
+  auto* input = static_cast<PngInput*>(png_get_io_ptr(png));
+  const bool read = input->file != nullptr ? std::fread(out, 1, length, input->file) == length
+                                           : length <= input->size - input->at;
+  if (!read) png_error(png, "the file ends early");
+  if (input->file == nullptr) {
+    std::memcpy(out, input->data + input->at, length);
+    input->at += length;
   }
-  // libpng would take 16-bit data without colour information as linear and
-  // brighten it into 8-bit sRGB; like 8-bit data it is sRGB already.
-  png.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
-  png.format = PNG_FORMAT_RGBA;
+}
+
+[[noreturn]] void KeepPngError(png_structp png, png_const_charp message) {
+  auto* input = static_cast<PngInput*>(png_get_error_ptr(png));
+  std::snprintf(input->message, sizeof(input->message), "%s", message);
+  png_longjmp(png, 1);
+}
+
+void IgnorePngWarning(png_structp, png_const_charp) {}
+
+enum class PngRead { kRead, kFailed, kChanged };
+
+// Decodes the rows into `pixels`, 8-bit RGBA of the checked header's size,
+// with libpng's classic interface, which places the rows of every depth and
+// interlace method right. The transformations are those libpng's simplified
+// interface chose for 8-bit RGBA before, so every other file reads as it
+// did: palettes, low depths and tRNS expanded, grey to RGB, 16 bits scaled
+// to 8, and gamma to sRGB, 16-bit data without colour information taken as
+// sRGB like 8-bit data (libpng would take it as linear and brighten it).
+// libpng reports errors by a long jump back here, so this frame holds
+// nothing that needs destroying.
+PngRead DecodeRows(png_structp png, png_infop info, const PngHeader& header, uint8_t* pixels) {
+  if (setjmp(png_jmpbuf(png)) != 0) return PngRead::kFailed;
+  png_set_benign_errors(png, 1);
+  // Only the chunks that make the image are read.
+  static const png_byte kImageChunks[] = {'b', 'K', 'G', 'D', 0, 'c', 'H', 'R', 'M', 0, 'g', 'A', 'M', 'A', 0,
+                                          'i', 'C', 'C', 'P', 0, 's', 'B', 'I', 'T', 0, 's', 'R', 'G', 'B', 0};
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, kImageChunks, sizeof(kImageChunks) / 5);
+  png_read_info(png, info);
+  if (png_get_image_width(png, info) != static_cast<png_uint_32>(header.width) ||
+      png_get_image_height(png, info) != static_cast<png_uint_32>(header.height)) {
+    return PngRead::kChanged;
+  }
+  const png_byte colourType = png_get_color_type(png, info);
+  png_set_expand(png);
+  if ((colourType & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
+  png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
+  if (png_get_bit_depth(png, info) == 16) png_set_scale_16(png);
+  if ((colourType & PNG_COLOR_MASK_ALPHA) == 0 && png_get_valid(png, info, PNG_INFO_tRNS) == 0) {
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  }
+  int passes = png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  const size_t rowBytes = static_cast<size_t>(header.width) * 4;
+  if (png_get_rowbytes(png, info) != rowBytes) png_error(png, "unsupported pixel format");
+  // Each pass fills in its own pixels of the rows.
+  for (; passes > 0; --passes) {
+    for (int32_t y = 0; y < header.height; ++y) png_read_row(png, pixels + static_cast<size_t>(y) * rowBytes, nullptr);
+  }
+  return PngRead::kRead;
+}
+
+// Reads a PNG whose header was checked from `input`, at its start.
+bool ReadPng(PngInput& input, const PngHeader& header, const std::string& name, RgbaImage& image,
+             std::string& error) {
   RgbaImage result;
   result.width = header.width;
   result.height = header.height;
   result.pixels.resize(static_cast<size_t>(static_cast<uint64_t>(header.width) * static_cast<uint64_t>(header.height) * 4));
-  if (png_image_finish_read(&png, nullptr, result.pixels.data(), 0, nullptr) == 0) {
-    error = JoinText({"cannot read ", QuotedPath(name), ": ", png.message});
-    png_image_free(&png);
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &input, KeepPngError, IgnorePngWarning);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (info == nullptr) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    error = JoinText({"cannot read ", QuotedPath(name), ": there is not enough memory for the PNG decoder"});
+    return false;
+  }
+  png_set_read_fn(png, &input, ReadPngBytes);
+  const PngRead read = DecodeRows(png, info, header, result.pixels.data());
+  png_destroy_read_struct(&png, &info, nullptr);
+  if (read != PngRead::kRead) {
+    error = read == PngRead::kChanged ? JoinText({QuotedPath(name), " changed while it was read"})
+                                      : JoinText({"cannot read ", QuotedPath(name), ": ", input.message});
     return false;
   }
   image = std::move(result);
@@ -199,6 +278,21 @@ bool OpenPngFile(const std::string& path, uint64_t maxPixels, OpenFile& file, Pn
 
 }  // namespace
 
+std::string PngNameRefusal(std::string_view path) {
+  const std::string extension = std::filesystem::path(path).extension().string();
+  const bool png = extension.size() == 4 && std::equal(extension.begin(), extension.end(), ".png", [](char a, char b) {
+                     return std::tolower(static_cast<unsigned char>(a)) == b;
+                   });
+  if (png) return "";
+  return JoinText({QuotedPath(path), " does not end in .png; spindrel writes PNG images (name the file NAME.png)"});
+}
+
+uint64_t SmallestPngFileBytes(uint64_t pixels) {
+  // Signature, IHDR, the IDAT chunk around the zlib header and checksum, IEND.
+  constexpr uint64_t kFixedBytes = 8 + 25 + 12 + 6 + 12;
+  return kFixedBytes + pixels * 4 / kBestDeflateRatio;
+}
+
 bool ReadPngHeader(const std::string& path, PngHeader& header, std::string& error) {
   OpenFile file;
   return OpenPngFile(path, 0, file, header, error);
@@ -208,28 +302,19 @@ bool ReadPngFile(const std::string& path, RgbaImage& image, std::string& error, 
   OpenFile file;
   PngHeader header;
   if (!OpenPngFile(path, maxPixels, file, header, error)) return false;
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_stdio(&png, file.get()) == 0) {
-    error = JoinText({"cannot read ", QuotedPath(path), ": ", png.message});
-    png_image_free(&png);
-    return false;
-  }
-  return FinishPngRead(png, header, path, image, error);
+  PngInput input;
+  input.file = file.get();
+  return ReadPng(input, header, path, image, error);
 }
 
 bool DecodePng(const uint8_t* data, size_t size, const std::string& name, RgbaImage& image, std::string& error,
                uint64_t maxPixels) {
   PngHeader header;
   if (!CheckPngHeader(data, size, size, name, maxPixels, header, error)) return false;
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_memory(&png, data, size) == 0) {
-    error = JoinText({"cannot read ", QuotedPath(name), ": ", png.message});
-    png_image_free(&png);
-    return false;
-  }
-  return FinishPngRead(png, header, name, image, error);
+  PngInput input;
+  input.data = data;
+  input.size = size;
+  return ReadPng(input, header, name, image, error);
 }
 
 bool EncodePng(const RgbaImage& image, std::string& bytes, std::string& error) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "host/frame_buffer.h"
 
@@ -18,6 +19,15 @@ struct PngHeader {
   int32_t height = 0;
   uint64_t fileBytes = 0;
 };
+
+// Why `path` may not name a PNG image written: its name does not end in
+// .png (in any case), so it would say the file is something else. Empty
+// when it may.
+std::string PngNameRefusal(std::string_view path);
+
+// The fewest bytes a PNG file of 8-bit RGBA pixels can take: its chunks
+// around pixels deflated at the best ratio deflate has.
+uint64_t SmallestPngFileBytes(uint64_t pixels);
 
 // The header of a PNG file, checked as above.
 bool ReadPngHeader(const std::string& path, PngHeader& header, std::string& error);

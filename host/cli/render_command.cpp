@@ -5,6 +5,7 @@
 #include "host/animation_render.h"
 #include "host/cli/cli_support.h"
 #include "host/cli/effect_options.h"
+#include "host/cli/file_system_room.h"
 #include "host/cli/safe_output.h"
 #include "host/cli/png_image.h"
 #include "host/cli/progress_bar.h"
@@ -69,6 +70,25 @@ std::string FrameFileName(int32_t frame, int32_t frameCount) {
 }
 
 
+// Every frame is a file of at least one block of its own: frames that the
+// output's file system cannot take, in free space or free files, are
+// refused before anything is checked or made.
+void CheckRoomForFrames(const RenderOptions& options, const EffectInputs& inputs) {
+  FileSystemRoom room;
+  if (!MeasureFileSystemRoom(options.outputPath, room)) return;  // the directory checks will say why
+  const auto frames = static_cast<uint64_t>(options.frameCount);
+  const uint64_t frameBytes = (SmallestPngFileBytes(inputs.inputPixels) + room.blockBytes - 1) / room.blockBytes *
+                              room.blockBytes;
+  const uint64_t bytes = frames * frameBytes;
+  if (bytes <= room.freeBytes && (!room.countsFiles || frames <= room.freeFiles)) return;
+  const auto files = [&](uint64_t count) {
+    return room.countsFiles ? JoinText({std::to_string(count), " files and "}) : std::string();
+  };
+  FailCli(JoinText({std::to_string(frames), " frames need ", files(frames), ByteCountText(bytes),
+                    "; the file system of the output folder has ", files(room.freeFiles),
+                    ByteCountText(room.freeBytes), " free"}));
+}
+
 // Added before the first frame, so that a target that cannot be written
 // stops the run before any work; written after the last frame, which may
 // have changed values.
@@ -102,6 +122,8 @@ void RenderOneImage(const RenderOptions& options, const CliEnvironment& environm
   size_t imageIndex = 0;
   size_t projectIndex = 0;
   if (!AddOutput(batch, options.outputPath, imageIndex, error)) FailCli(error);
+  error = PngNameRefusal(options.outputPath);
+  if (!error.empty()) FailCli(error);
   AddProjectOutput(batch, options, projectIndex);
   EffectSession session = OpenEffectSession(environment, options.effect, inputs);
   OwnedFrame output = MakeFrame(session.input.width, session.input.height, options.effect.depth);
@@ -115,10 +137,13 @@ void RenderOneImage(const RenderOptions& options, const CliEnvironment& environm
 void RenderFrames(const RenderOptions& options, const CliEnvironment& environment) {
   // Without --threads, as many threads as the memory holds.
   const int32_t threads = options.threads > 0 ? options.threads : DefaultRenderThreads(options.frameCount);
-  const EffectInputs inputs =
-      CheckEffectInputs(options.effect, {.renders = std::min(threads, options.frameCount),
-                                         .fewerWillDo = options.threads == 0,
-                                         .outputFiles = static_cast<uint64_t>(options.frameCount) + 1});
+  const uint64_t framePathBytes = OutputFilePath(options.outputPath, FrameFileName(0, options.frameCount)).size();
+  const EffectInputs inputs = CheckEffectInputs(
+      options.effect, {.renders = std::min(threads, options.frameCount),
+                       .fewerWillDo = options.threads == 0,
+                       .outputFiles = static_cast<uint64_t>(options.frameCount) + 1,
+                       .outputPathBytes = static_cast<uint64_t>(options.frameCount) * framePathBytes});
+  CheckRoomForFrames(options, inputs);
   OutputBatch batch;
   batch.inputs = GuardedEffectInputs(options.effect);
   std::string error;

@@ -9,7 +9,7 @@
 // times: kRenderWorkBytesPerPixel, from measured peaks; a test holds a heavy
 // render's peak between half the estimate and all of it), and the 8-bit
 // image and PNG file of the frame written. Per output file, the writer's record of
-// it. An editing session also keeps frames beside the render's (its layer
+// it: its path, and a fixed part (kBytesPerOutput). An editing session also keeps frames beside the render's (its layer
 // and Map Layer at 1/N, the last frame) and draws windows: per pixel of the
 // larger window, its RGBA image, Cairo's surface for the overlay's strokes
 // and the window's PNG file. Plus the process itself. Sizes in 64 bits.
@@ -29,6 +29,7 @@ struct RunMemoryPlan {
   int32_t depth = 8;
   int32_t renders = 1;  // at once
   uint64_t outputs = 1;  // files written
+  uint64_t outputPathBytes = 0;  // of their paths, added up
   uint64_t heldFramePixels = 0;  // frames at the chosen depth a session keeps
   uint64_t windowPixels = 0;     // of the larger window a session draws; 0 without windows
 };

@@ -78,9 +78,22 @@ std::string DirectoryRefusal(const std::string& target, const std::string& direc
 void RemoveLeftovers(OutputBatch& batch) {
   std::string ignored;
   for (StagedOutput& output : batch.outputs) {
-    if (!output.temporary.empty()) RemoveFile(output.temporary, ignored);
-    output.temporary.clear();
+    if (output.hasTemporary) RemoveFile(TemporaryBeside(output.target, output.temporaryNumber), ignored);
+    output.hasTemporary = false;
   }
+}
+
+// `target` with its directory resolved: the same for every spelling of it.
+std::string IdentityOf(const std::string& resolvedDirectory, const std::string& target) {
+  return JoinText({resolvedDirectory, "/", std::filesystem::path(target).filename().string()});
+}
+
+bool GivenBefore(const OutputBatch& batch, uint64_t key, const std::string& identity) {
+  const auto [first, last] = batch.identities.equal_range(key);
+  return std::any_of(first, last, [&](const auto& entry) {
+    const std::string& target = batch.outputs[entry.second].target;
+    return IdentityOf(batch.checkedDirectories.at(DirectoryOf(target)), target) == identity;
+  });
 }
 
 // Deepest first, each only when empty.
@@ -90,6 +103,8 @@ void RemoveMadeDirectories(const OutputBatch& batch) {
 
 void Finish(LiveBatches& live, OutputBatch& batch) {
   batch.finished = true;
+  for (const FolderLockHandle handle : batch.folderLocks) UnlockFolder(handle);
+  batch.folderLocks.clear();
   live.batches.erase(std::remove(live.batches.begin(), live.batches.end(), &batch), live.batches.end());
 }
 
@@ -144,7 +159,14 @@ bool PrepareOutputDirectory(OutputBatch& batch, const std::string& path, std::st
       return false;
     }
   }
-  return true;
+  FolderLockHandle handle = -1;
+  const FolderLockResult folderLock = LockFolder(path, handle);
+  if (folderLock == FolderLockResult::kLocked) batch.folderLocks.push_back(handle);
+  if (folderLock != FolderLockResult::kTaken) return true;
+  // The run that holds the lock writes into what this one made: it stays.
+  batch.madeDirectories.clear();
+  error = "another spindrel run is writing into the output folder; wait until it has ended or choose another";
+  return false;
 }
 
 bool AddOutput(OutputBatch& batch, const std::string& target, size_t& index, std::string& error,
@@ -159,19 +181,19 @@ bool AddOutput(OutputBatch& batch, const std::string& target, size_t& index, std
   auto checked = batch.checkedDirectories.find(directory);
   const bool newDirectory = checked == batch.checkedDirectories.end();
   const std::string resolvedDirectory = newDirectory ? ResolvedPath(directory) : checked->second;
-  const std::string identity = JoinText({resolvedDirectory, "/", std::filesystem::path(target).filename().string()});
+  const std::string identity = IdentityOf(resolvedDirectory, target);
+  const uint64_t key = std::hash<std::string>{}(identity);
   // Before the kind of the target, so that a link to an input is named as that.
   error = InputOverwriteRefusal(target, batch.inputs, identity, savesProject);
   PathInfo info;
   if (error.empty()) error = TargetRefusal(target, info);
   if (error.empty() && newDirectory) error = DirectoryRefusal(target, directory);
-  if (error.empty() && !batch.identities.insert(identity).second) {
-    error = JoinText({QuotedPath(target), " is given twice as an output"});
-  }
+  if (error.empty() && GivenBefore(batch, key, identity)) error = JoinText({QuotedPath(target), " is given twice as an output"});
   if (!error.empty()) return false;
   if (newDirectory) batch.checkedDirectories.emplace(directory, resolvedDirectory);
   index = batch.outputs.size();
-  batch.outputs.push_back(StagedOutput{target, "", false});
+  batch.outputs.push_back(StagedOutput{target});
+  batch.identities.emplace(key, index);
   return true;
 }
 
@@ -182,7 +204,7 @@ bool WriteOutput(OutputBatch& batch, size_t index, std::string_view bytes, std::
   NewFileHandle handle = -1;
   {
     std::lock_guard<std::mutex> lock(live.mutex);
-    if (batch.finished || index >= batch.outputs.size() || !batch.outputs[index].temporary.empty()) {
+    if (batch.finished || index >= batch.outputs.size() || batch.outputs[index].hasTemporary) {
       error = "an output was written twice or after its batch ended";
       return false;
     }
@@ -195,13 +217,15 @@ bool WriteOutput(OutputBatch& batch, size_t index, std::string_view bytes, std::
     bool exists = true;
     std::string reason;
     for (int attempt = 0; exists && !live.stopping && attempt < kTemporaryNameAttempts; ++attempt) {
-      temporary = TemporaryBeside(target, live.temporaryCounter++);
+      const uint32_t number = live.temporaryCounter++;
+      temporary = TemporaryBeside(target, number);
       if (CreateNewFile(temporary, permissions, handle, exists, reason)) {
-        batch.outputs[index].temporary = temporary;
+        batch.outputs[index].temporaryNumber = number;
+        batch.outputs[index].hasTemporary = true;
         break;
       }
     }
-    if (batch.outputs[index].temporary.empty()) {
+    if (!batch.outputs[index].hasTemporary) {
       error = live.stopping ? JoinText({"cannot write ", QuotedPath(target), ": the run is stopping"})
               : exists      ? JoinText({"cannot find a free temporary name beside ", QuotedPath(target)})
                             : JoinText({"cannot write a file in ", QuotedPath(DirectoryOf(target)), ": ", reason});
@@ -217,9 +241,8 @@ bool WriteOutput(OutputBatch& batch, size_t index, std::string_view bytes, std::
   }
   std::string ignored;
   RemoveFile(temporary, ignored);
-  if (!batch.finished) batch.outputs[index].temporary.clear();
-  error = written ? "an output was written after its batch ended"
-                  : JoinText({"cannot write ", QuotedPath(target), ": ", reason});
+  if (!batch.finished) batch.outputs[index].hasTemporary = false;
+  error = written ? "an output was written after its batch ended" : JoinText({"cannot write ", QuotedPath(target), ": ", reason});
   return false;
 }
 
@@ -235,10 +258,10 @@ bool CommitOutputs(OutputBatch& batch, std::string& error) {
     }
     for (StagedOutput& output : batch.outputs) {
       std::string reason;
-      if (error.empty() && !MoveFileOnto(output.temporary, output.target, reason)) {
+      if (error.empty() && !MoveFileOnto(TemporaryBeside(output.target, output.temporaryNumber), output.target, reason)) {
         error = JoinText({"cannot replace ", QuotedPath(output.target), ": ", reason});
       }
-      if (error.empty()) output.temporary.clear();
+      if (error.empty()) output.hasTemporary = false;
     }
     if (error.empty()) {
       Finish(live, batch);

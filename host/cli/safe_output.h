@@ -15,24 +15,29 @@
 // - A batch that fails or is dropped without being committed removes its
 //   temporaries and the directories it made (when still empty), and nothing
 //   else: every path is left as the run found it.
-// - RemoveTemporariesBeforeStop, for SIGINT and SIGTERM, removes the
+// - RemoveTemporariesBeforeStop, for the stop signals, removes the
 //   temporaries and new empty directories of every batch of the process.
 //   Batches may be written on several threads at once.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
+#include "host/cli/folder_lock.h"
 #include "host/cli/input_guard.h"
 
+// Small, as an animation keeps one per frame: the temporary's name is made
+// again from its number when needed.
 struct StagedOutput {
   std::string target;
-  std::string temporary;  // empty until being written
-  bool written = false;   // the temporary is complete
+  uint32_t temporaryNumber = 0;  // of its temporary (".NAME.PID.N.tmp"), while it has one
+  bool hasTemporary = false;     // being written, or written
+  bool written = false;          // the temporary is complete
 };
 
 // Every batch of the process is guarded by one lock inside safe_output.cpp.
@@ -46,9 +51,11 @@ struct OutputBatch {
   std::vector<std::string> madeDirectories;  // in the order made
   // Where a file could be made, each with its resolved form.
   std::map<std::string, std::string> checkedDirectories;
-  // Every target with its directory resolved, to find one given twice.
-  std::unordered_set<std::string> identities;
+  // The outputs by a hash of the target with its directory resolved, to
+  // find one given twice without keeping a second path per output.
+  std::unordered_multimap<uint64_t, size_t> identities;
   std::vector<GuardedInput> inputs;  // no target may be one of them; set before the first is added
+  std::vector<FolderLockHandle> folderLocks;  // of the folders prepared, until the batch ends
   bool finished = false;             // committed or discarded
 };
 
@@ -57,8 +64,10 @@ struct OutputBatch {
 // it short. Empty when it holds none. The message shows such bytes as \xHH.
 std::string PathControlByteRefusal(std::string_view path);
 
-// Makes `path` and its missing parents as directories of the batch; false
-// with a message when something else is in the way or one cannot be made.
+// Makes `path` and its missing parents as directories of the batch and
+// takes the folder's lock (folder_lock.h) until the batch ends; false with a
+// message when something else is in the way, one cannot be made, or another
+// run holds the lock.
 bool PrepareOutputDirectory(OutputBatch& batch, const std::string& path, std::string& error);
 
 // Checks `target` and its directory (a file can be made there) and adds it

@@ -11,6 +11,14 @@ std::string SizeText(int32_t width, int32_t height) {
   return JoinText({std::to_string(width), "x", std::to_string(height)});
 }
 
+// An output path that names a PNG image, checked before anything is drawn.
+std::string_view ExpectImagePath(const EditingSession& session, std::string_view argument) {
+  const std::string_view path = ExpectOutputPath(session, argument);
+  const std::string refusal = PngNameRefusal(path);
+  if (!refusal.empty()) FailCli(refusal);
+  return path;
+}
+
 void WriteImage(std::string_view path, const RgbaImage& image) {
   std::string error;
   if (!WritePngFile(std::string(path), image, error)) FailCli(error);
@@ -31,7 +39,7 @@ std::string Click(EditingSession& session, std::string_view argument, int32_t mo
 }
 
 std::string Window(EditingSession& session, std::string_view argument, int32_t windowType) {
-  const std::string_view path = ExpectOutputPath(session, argument);
+  const std::string_view path = ExpectImagePath(session, argument);
   const RgbaImage image = WindowImage(session, windowType);
   WriteImage(path, image);
   return JoinText({path, ", ", SizeText(image.width, image.height), " at ", SessionTimeText(session)});
@@ -40,7 +48,7 @@ std::string Window(EditingSession& session, std::string_view argument, int32_t w
 }  // namespace
 
 std::string RenderAction(EditingSession& session, std::string_view argument) {
-  const std::string_view path = ExpectOutputPath(session, argument);
+  const std::string_view path = ExpectImagePath(session, argument);
   const OwnedFrame& frame = CurrentFrame(session);
   WriteImage(path, ImageFromFrame(FrameView(session.frame)));
   return JoinText({path, ", ", SizeText(frame.width, frame.height), " at ", SessionTimeText(session)});

@@ -1,5 +1,6 @@
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -10,11 +11,15 @@
 
 namespace {
 
-// A signal the process was started to ignore (SIGHUP under nohup) stays ignored.
+// Every signal whose default ends the process that a user, a terminal or a
+// limit sends from outside (the CPU-time limit sends SIGXCPU before it
+// kills). Faults (SIGSEGV ...) are no stop, and SIGXFSZ is made a failed
+// write (write_signals.h). A signal the process was started to ignore
+// (SIGHUP under nohup) stays ignored.
 sigset_t StopSignalSet() {
   sigset_t set;
   sigemptyset(&set);
-  for (int number : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF}) {
     struct sigaction current {};
     if (sigaction(number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
     sigaddset(&set, number);
@@ -27,12 +32,14 @@ void WatchForStop(sigset_t set) {
   while (sigwait(&set, &caught) != 0) {
   }
   CleanUpBeforeStop();
-  const char* name = caught == SIGINT ? "SIGINT" : caught == SIGTERM ? "SIGTERM" : "SIGHUP";
-  char message[128] = "spindrel: stopped by ";
-  std::strcat(message, name);
+  char message[128] = "spindrel: stopped by SIG";
+  std::strcat(message, sigabbrev_np(caught));
   std::strcat(message, "; no partly written file is left\n");
   [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, message, std::strlen(message));
-  // End the way the signal would have, so the caller sees it.
+  // End the way the signal would have, so the caller sees it; but a stop
+  // that cleaned up leaves no core file (SIGQUIT, SIGXCPU).
+  const rlimit noCore{0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);
   signal(caught, SIG_DFL);
   sigset_t only;
   sigemptyset(&only);

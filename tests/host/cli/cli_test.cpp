@@ -32,6 +32,7 @@ TEST(Cli, ErrorsGiveOneLineAndWriteNothing) {
   const ScratchDirectory scratch("cli-errors");
   const std::string output = scratch.File("error.png");
   const std::string frames = scratch.File("error_frames");
+  const std::string jpg = scratch.File("error.jpg");
   const std::string notPng = scratch.File("not_png.png");
   std::ofstream(notPng) << "plain text, not an image";
   const std::string in = SamplePath();
@@ -46,6 +47,8 @@ TEST(Cli, ErrorsGiveOneLineAndWriteNothing) {
   const std::vector<std::vector<std::string>> failing = {
       {"render", in, "-o", output, "--set", "Opacity (%)=5"},
       {"render", in, "-o", output, "--depth", "12"},
+      {"render", in, "-o", jpg},  // an image's name says it is a PNG
+      {"render", in, "-o", scratch.File("error")},
       {"render", in, "-o", output, "--project", scratch.File("missing_project.json")},
       {"render", scratch.File("missing_input.png"), "-o", output},
       {"render", notPng, "-o", output},
@@ -103,6 +106,8 @@ TEST(Cli, ErrorsGiveOneLineAndWriteNothing) {
     EXPECT_TRUE(run.out.empty());
     EXPECT_FALSE(fs::exists(output));
     EXPECT_FALSE(fs::exists(frames));
+    EXPECT_FALSE(fs::exists(jpg));
+    EXPECT_FALSE(fs::exists(scratch.File("error")));
     EXPECT_EQ(ReadText(notPng), "plain text, not an image");
   }
   // The built program exits non-zero too.

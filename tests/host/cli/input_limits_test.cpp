@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/statvfs.h>
 #include <zlib.h>
 
 #include <chrono>
@@ -185,6 +186,60 @@ TEST(InputLimits, TheMemoryEstimateHoldsTheMeasuredPeakAndIsAtMostTwiceIt) {
   const uint64_t peak = static_cast<uint64_t>(usage.ru_maxrss) * 1024;
   EXPECT_LE(peak, estimate);
   EXPECT_LE(estimate, 2 * peak);
+}
+
+// An animation whose frames the output's file system cannot take, here one
+// with more frames than it has free files (inodes), is refused up front
+// with both figures, before any output path is checked or made.
+TEST(InputLimits, FramesThatCannotFitTheFileSystemAreRefusedUpFront) {
+  const ScratchDirectory scratch("limits-room");
+  const std::string dir = scratch.Path();
+  const std::string input = dir + "/in.png";
+  std::string error;
+  ASSERT_TRUE(WritePngFile(input, RgbaImage{1, 1, {0, 0, 0, 255}}, error)) << error;
+  struct statvfs room {};
+  ASSERT_EQ(statvfs(dir.c_str(), &room), 0);
+  // A margin for files others remove meanwhile.
+  const uint64_t frames = room.f_favail + room.f_favail / 100 + 1000;
+  if (room.f_files == 0 || frames > 21000000) GTEST_SKIP() << "the file system has room for every frame a run may have";
+  const auto started = std::chrono::steady_clock::now();
+  const CliRun run = RunCli({"render", input, "-o", dir + "/frames", "--frames", std::to_string(frames), "--fps", "1",
+                             "--project", dir + "/missing.json"});
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  EXPECT_TRUE(IsOneErrorLine(run.err)) << run.err;
+  EXPECT_EQ(run.err.rfind("spindrel: error: " + std::to_string(frames) + " frames need " + std::to_string(frames) +
+                              " files and ",
+                          0),
+            0u)
+      << run.err;
+  EXPECT_NE(run.err.find("; the file system of the output folder has "), std::string::npos) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(dir + "/frames"));
+}
+
+// What the writer keeps per output, its path and its place in the batch,
+// counts in the estimate: many frames in a deep folder stay within it. The
+// run fails on its missing project once every frame's path is checked.
+TEST(InputLimits, TheEstimateHoldsThePathsOfManyFrames) {
+  if (UnderSanitizer()) GTEST_SKIP() << "a sanitizer inflates memory";
+  const ScratchDirectory scratch("limits-paths");
+  std::string frames = scratch.Path();
+  for (char level = 'a'; level < 'e'; ++level) frames += "/" + std::string(250, level);
+  const std::string input = scratch.File("in.png");
+  std::string error;
+  ASSERT_TRUE(WritePngFile(input, RgbaImage{1, 1, {0, 0, 0, 255}}, error)) << error;
+  constexpr int32_t kFrames = 300000;
+  PlannedRun run{.outputFiles = kFrames + 1, .outputPathBytes = uint64_t{kFrames} * (frames.size() + 18)};
+  const uint64_t estimate = EstimateRunBytes(PlanRunMemory(PngHeader{1, 1}, PngHeader{}, 8, run));
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const CliProcess process = StartCli({"render", input, "-o", frames, "--frames", std::to_string(kFrames), "--fps",
+                                       "1000", "--threads", "1", "--project", scratch.File("missing.json")},
+                                      -1, scratch.File("err"));
+  rusage usage{};
+  const int status = WaitCli(process, &usage);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_NE(ReadText(scratch.File("err")).find("missing.json\" ("), std::string::npos);
+  EXPECT_LE(static_cast<uint64_t>(usage.ru_maxrss) * 1024, estimate);
+  EXPECT_FALSE(std::filesystem::exists(scratch.Path() + "/" + std::string(250, 'a')));
 }
 
 // Under an address-space limit the run takes as many threads as fit, or is

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <random>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "fuzz/png_encodings.h"
 #include "tests/scratch_directory.h"
 
 namespace {
@@ -48,6 +50,38 @@ TEST(PngImage, WrittenFilesReadBackIdentically) {
   std::string error;
   std::string bytes;
   EXPECT_FALSE(EncodePng(RgbaImage{2, 2, std::vector<uint8_t>(15)}, bytes, error));
+}
+
+// Every colour type, bit depth and interlace method, with and without a
+// tRNS chunk, reads from a file and from memory as the same image written
+// 8-bit RGBA without interlacing: Adam7 passes that skip rows or columns
+// (1 x 1, 6 x 5) and partly filled ones (37 x 23).
+TEST(PngImage, EveryEncodingReadsAsItsEightBitPlainTwin) {
+  std::mt19937 rng(5);
+  const ScratchDirectory scratch("png-encodings");
+  const std::string path = scratch.File("encoded.png");
+  for (const PngEncoding& encoding : EveryPngEncoding()) {
+    for (auto [w, h] : {std::pair{1, 1}, {6, 5}, {37, 23}}) {
+      SCOPED_TRACE(testing::Message() << "colour type " << encoding.colourType << ", " << encoding.bitDepth
+                                      << " bits" << (encoding.transparency ? ", tRNS" : "")
+                                      << (encoding.interlaced ? ", Adam7 " : ", ") << w << "x" << h);
+      RgbaImage random{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4)};
+      for (uint8_t& byte : random.pixels) byte = static_cast<uint8_t>(rng());
+      const RgbaImage image = FitImageToPngEncoding(random, encoding);
+      std::string bytes, twin, error;
+      ASSERT_TRUE(EncodePngAs(image, encoding, bytes));
+      ASSERT_TRUE(EncodePngAs(image, PngEncoding{}, twin));
+      RgbaImage fromMemory, fromFile, fromTwin;
+      ASSERT_TRUE(DecodePng(reinterpret_cast<const uint8_t*>(twin.data()), twin.size(), "twin", fromTwin, error));
+      EXPECT_EQ(fromTwin.pixels, image.pixels);
+      ASSERT_TRUE(DecodePng(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "png", fromMemory, error))
+          << error;
+      EXPECT_EQ(fromMemory.pixels, fromTwin.pixels);
+      std::ofstream(path, std::ios::binary) << bytes;
+      ASSERT_TRUE(ReadPngFile(path, fromFile, error)) << error;
+      EXPECT_EQ(fromFile.pixels, fromTwin.pixels);
+    }
+  }
 }
 
 }  // namespace

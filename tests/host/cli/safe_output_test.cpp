@@ -7,11 +7,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
 #include "host/cli/safe_output.h"
+#include "host/text_join.h"
 #include "host/untrusted_text.h"
 #include "tests/host/cli/cli_process.h"
 #include "tests/host/cli/cli_run.h"
@@ -361,8 +364,100 @@ TEST(SafeOutput, FailedWritesLeaveThePreviousRunInPlace) {
   }
 }
 
-// SIGINT and SIGTERM stop a run at once and leave every path as it was: no
-// temporary, no half-written frame, the directory it made gone again.
+// Two runs into one folder would mix their frames (or analysis files) as
+// they move them into place: while one runs, another that would write into
+// its folder is refused in one line and leaves nothing there; once it has
+// ended the folder takes a run again.
+TEST(SafeOutput, ARunIntoAFolderInUseIsRefused) {
+  const ScratchDirectory scratch("safe-lock");
+  const std::string dir = scratch.Path();
+  const std::string frames = dir + "/frames";
+  const std::string input = WriteInput(dir, 640, 400);
+  const CliProcess first = StartCli({"render", input, "-o", frames, "--frames", "400", "--fps", "24", "--threads",
+                                     "2", "--key", "Reveal Progress (%)=0@0,100@16"},
+                                    -1, scratch.File("first.err"));
+  ASSERT_GT(first.pid, 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline && !(fs::exists(frames) && HiddenFileCount(frames) >= 1)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  const std::string mine = JoinText({".", std::to_string(getpid()), "."});
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"render", input, "-o", frames + "/", "--frames", "2", "--fps", "24"},
+        {"analyse", input, "-o", dir + "/./frames"}}) {
+    SCOPED_TRACE(args[0]);
+    const CliRun second = RunCli(args);
+    EXPECT_EQ(second.code, 1);
+    EXPECT_TRUE(IsOneErrorLine(second.err)) << second.err;
+    EXPECT_NE(second.err.find("another spindrel run is writing into"), std::string::npos) << second.err;
+    for (const auto& entry : fs::directory_iterator(frames)) {
+      EXPECT_EQ(entry.path().filename().string().find(mine), std::string::npos) << entry.path();
+    }
+  }
+  kill(first.pid, SIGTERM);
+  WaitCli(first);
+  EXPECT_EQ(RunCli({"render", input, "-o", frames, "--frames", "2", "--fps", "24"}).err, "");
+}
+
+// Past a file-size limit (ulimit -f) the system sends SIGXFSZ, which would
+// end the program at once and leave its temporaries, the directory it made,
+// an export's temporary and a session's desktop directory behind. Each write
+// fails instead, and the run ends as any failed write does.
+TEST(SafeOutput, WritesPastTheFileSizeLimitFailLikeAFullDisk) {
+  const ScratchDirectory scratch("safe-fsize");
+  const ScratchDirectory temporary("safe-fsize-tmpdir");  // the session's TMPDIR
+  const std::string dir = scratch.Path();
+  const std::string out = dir + "/out/";
+  const std::string input = WriteInput(dir, 160, 96);
+  fs::create_directories(out);
+  WriteText(out + "frame.png", "the previous frame");
+  WriteText(out + "chains.json", "the previous export");
+  WriteText(dir + "/actions.txt", "click 10 10\nanswer " + out + "chains.json\npress Export JSON\nrender " + out +
+                                      "frame.png\n");
+  const std::string errors = temporary.File("err.txt");
+  const std::string output = temporary.File("out.txt");
+  const char* savedTmpdir = std::getenv("TMPDIR");
+  const std::string saved = savedTmpdir != nullptr ? savedTmpdir : "";
+  setenv("TMPDIR", temporary.Path().c_str(), 1);
+  const auto before = Snapshot(dir);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"render", input, "-o", out + "new/frames/", "--frames", "3", "--fps", "3"},
+        {"render", input, "-o", out + "frame.png"},
+        {"session", SamplePath(), "--actions", dir + "/actions.txt"}}) {
+    SCOPED_TRACE(args[0] + " " + args[3]);
+    const int stdoutFd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    rlimit savedSize{};
+    getrlimit(RLIMIT_FSIZE, &savedSize);
+    rlimit limit = savedSize;
+    limit.rlim_cur = 400;  // less than a frame or the export
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const CliProcess process = StartCli(args, stdoutFd, errors);
+    setrlimit(RLIMIT_FSIZE, &savedSize);
+    close(stdoutFd);
+    const int status = WaitCli(process);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    const std::vector<std::string> lines = Lines(ReadText(errors));
+    ASSERT_EQ(lines.size(), 1u) << ReadText(errors);
+    EXPECT_NE(lines[0].find(": File too large"), std::string::npos) << lines[0];
+    if (args[0] == "session") {
+      EXPECT_NE(ReadText(output).find("\"The JSON file could not be written."), std::string::npos) << ReadText(output);
+    }
+    EXPECT_EQ(Snapshot(dir), before);
+    fs::remove(errors);
+    fs::remove(output);
+    EXPECT_TRUE(fs::is_empty(temporary.path));
+  }
+  if (savedTmpdir != nullptr) {
+    setenv("TMPDIR", saved.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+}
+
+// Every signal a user or a limit sends to end a run (SIGKILL is out of
+// reach) stops it at once and leaves every path as it was: no temporary, no
+// half-written frame, the directory it made gone again, no core file. The
+// process ends by that signal.
 TEST(SafeOutput, StopSignalsLeaveNoPartialFile) {
   const ScratchDirectory scratch("safe-signal");
   const std::string dir = scratch.Path();
@@ -370,29 +465,36 @@ TEST(SafeOutput, StopSignalsLeaveNoPartialFile) {
   const std::string errors = logs.File("render.err");
   const std::string input = WriteInput(dir, 640, 400);
   WriteText(dir + "/frames/frame_0000.png", "the previous run's frame");
-  for (const int stop : {SIGTERM, SIGINT}) {
-    for (const std::string& frames : {dir + "/frames", dir + "/new/frames"}) {
-      SCOPED_TRACE(frames);
-      const auto before = Snapshot(dir);
-      const CliProcess process = StartCli({"render", input, "-o", frames, "--frames", "400", "--fps", "24",
-                                           "--threads", "2", "--key", "Reveal Progress (%)=0@0,100@16"},
-                                          -1, errors);
-      ASSERT_GT(process.pid, 0);
-      // Wait until frames are being written: their temporaries stay until the run ends.
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-      while (std::chrono::steady_clock::now() < deadline &&
-             !(fs::exists(frames) && HiddenFileCount(frames) >= 2)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
-      EXPECT_GE(HiddenFileCount(frames), 2u);
-      kill(process.pid, stop);
-      const int status = WaitCli(process);
-      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == stop) << status;
-      EXPECT_EQ(Snapshot(dir), before);
-      EXPECT_NE(ReadText(errors).find("; no partly written file is left"), std::string::npos) << ReadText(errors);
-      fs::remove(errors);
+  // Core files allowed, as far as this process may, so that one would show.
+  rlimit savedCore{};
+  getrlimit(RLIMIT_CORE, &savedCore);
+  const rlimit core{savedCore.rlim_max, savedCore.rlim_max};
+  setrlimit(RLIMIT_CORE, &core);
+  const int signals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF};
+  for (size_t i = 0; i < std::size(signals); ++i) {
+    const int stop = signals[i];
+    const std::string frames = i % 2 == 0 ? dir + "/frames" : dir + "/new/frames";
+    SCOPED_TRACE(testing::Message() << strsignal(stop) << " into " << frames);
+    const auto before = Snapshot(dir);
+    const CliProcess process = StartCli({"render", input, "-o", frames, "--frames", "400", "--fps", "24",
+                                         "--threads", "2", "--key", "Reveal Progress (%)=0@0,100@16"},
+                                        -1, errors);
+    ASSERT_GT(process.pid, 0);
+    // Wait until frames are being written: their temporaries stay until the run ends.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline && !(fs::exists(frames) && HiddenFileCount(frames) >= 2)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    EXPECT_GE(HiddenFileCount(frames), 2u);
+    kill(process.pid, stop);
+    const int status = WaitCli(process);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == stop && !WCOREDUMP(status)) << status;
+    EXPECT_EQ(Snapshot(dir), before);
+    EXPECT_EQ(ReadText(errors), "spindrel: stopped by SIG" + std::string(sigabbrev_np(stop)) +
+                                    "; no partly written file is left\n");
+    fs::remove(errors);
   }
+  setrlimit(RLIMIT_CORE, &savedCore);
 }
 
 // A command whose answer cannot reach standard output fails.

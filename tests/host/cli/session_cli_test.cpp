@@ -93,17 +93,21 @@ TEST(SessionCli, BadLinesAreNamedAndTheSessionGoesOn) {
                               "click " + big + "\n"
                               "click 1 " + big + "\n"
                               "time " + big + "\n"
-                              "undo " + big + "\n";
+                              "undo " + big + "\n"
+                              "render " + scratch.File("frame.jpg") + "\n"
+                              "layer-window " + scratch.File("layer") + "\n"
+                              "window " + scratch.File("window.PNG") + "\n";
   const CliRun run = RunSessionCli({SamplePath(), "--save-project", project}, actions);
   EXPECT_EQ(run.code, 1);
   EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"set: Line Width = 7", "undo: \"Line Width\": Line Width = 2",
                                                        "render: " + image + ", 720x220 at 0 s", "time: 1 s",
-                                                       "time: 0 s"}));
+                                                       "time: 0 s",
+                                                       "window: " + scratch.File("window.PNG") + ", 720x220 at 0 s"}));
   const std::vector<std::string> errors = Lines(run.err);
-  ASSERT_EQ(errors.size(), 20u) << run.err.substr(0, 2000);
+  ASSERT_EQ(errors.size(), 22u) << run.err.substr(0, 2000);
   EXPECT_EQ(errors[9], "spindrel: line 15: longer than " + std::to_string(kMaxActionLineBytes) +
                           " bytes, the most an action line may hold; skipped");
-  const int failedLines[] = {2, 3, 4, 5, 6, 7, 8, 9, 13, 15, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28};
+  const int failedLines[] = {2, 3, 4, 5, 6, 7, 8, 9, 13, 15, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
   for (size_t i = 0; i < errors.size(); ++i) {
     EXPECT_EQ(errors[i].rfind("spindrel: line " + std::to_string(failedLines[i]) + ": ", 0), 0u) << errors[i];
     EXPECT_LE(errors[i].size(), kMaxErrorLineBytes) << errors[i].substr(0, 300);
@@ -112,6 +116,11 @@ TEST(SessionCli, BadLinesAreNamedAndTheSessionGoesOn) {
   EXPECT_NE(errors[0].find("unknown action \"clik\""), std::string::npos);
   EXPECT_NE(errors[2].find("not a button"), std::string::npos);
   EXPECT_NE(errors[8].find("nothing to undo"), std::string::npos);
+  EXPECT_NE(errors[20].find("render: ...\""), std::string::npos) << errors[20];
+  EXPECT_NE(errors[20].find("/frame.jpg\" ("), std::string::npos) << errors[20];
+  EXPECT_NE(errors[21].find(" does not end in .png"), std::string::npos) << errors[21];
+  EXPECT_FALSE(fs::exists(scratch.File("frame.jpg")));
+  EXPECT_FALSE(fs::exists(scratch.File("layer")));
   EXPECT_FALSE(fs::exists(missing));
   EXPECT_TRUE(fs::is_directory(directory));
   EXPECT_TRUE(fs::is_empty(directory));
