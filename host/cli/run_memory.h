@@ -8,8 +8,8 @@
 // field, stroke planes, and the chains of a dense skeleton smoothed four
 // times: kRenderWorkBytesPerPixel, from measured peaks; a test holds a heavy
 // render's peak between half the estimate and all of it), and the 8-bit
-// image and PNG file of the frame written. Per output file, the writer's record of
-// it. An editing session also keeps frames beside the render's (its layer
+// image and PNG file of the frame written (twice the bytes for a 16-bit
+// PNG). Per output file, the writer's record of it. An editing session also keeps frames beside the render's (its layer
 // and Map Layer at 1/N, the last frame) and draws windows: per pixel of the
 // larger window, its RGBA image, Cairo's surface for the overlay's strokes
 // and the window's PNG file. Plus the process itself. Sizes in 64 bits.

@@ -144,7 +144,7 @@ TEST(InputLimits, TheEstimateGrowsWithDepthMapAndRendersAndDecidesTheThreads) {
             kProcessBaseBytes + kBytesPerOutput + pixels * (4 + 4) + pixels * (4 + 64 + 4 + 4));
   EXPECT_EQ(EstimateRunBytes({pixels, 0, 8, 1, 1001}) - EstimateRunBytes({pixels, 0, 8, 1, 1}), 1000 * kBytesPerOutput);
   EXPECT_EQ(EstimateRunBytes({pixels, pixels, 32, 3}) - EstimateRunBytes({pixels, 0, 32, 1}),
-            pixels * 16 + 2 * pixels * (16 + 64 + 4 + 4));
+            pixels * 16 + 2 * pixels * (16 + 64 + 4 + 8));
   const RunMemoryPlan eight{pixels, 0, 8, 8};
   for (int32_t fit : {0, 1, 5, 8}) {
     RunMemoryPlan exact = eight;
