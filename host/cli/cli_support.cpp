@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <filesystem>
 #include <system_error>
 
 #include "host/host_error_text.h"
@@ -11,6 +12,11 @@ void FailCli(std::string message) { throw CliFailure{std::move(message)}; }
 
 std::string DefaultModulePath(const std::string& programDirectory) {
   return JoinText({programDirectory, "/", PluginModuleFileName()});
+}
+
+bool LoadsOwnModule(const CliEnvironment& environment) {
+  std::error_code error;
+  return std::filesystem::equivalent(environment.modulePath, DefaultModulePath(environment.programDirectory), error);
 }
 
 std::string TakeOptionValue(const std::vector<std::string>& args, size_t& index) {
@@ -62,11 +68,11 @@ constexpr char kUsage[] =
     "  params                        list every parameter: id, label, kind, range, default\n"
     "  render IN.png -o OUT.png [--depth 8|16|32] [--set \"LABEL=VALUE\"]...\n"
     "         [--key \"LABEL=V0@T0,V1@T1,...\"]... [--time T] [--fps F]\n"
-    "         [--project FILE] [--save-project FILE] [--map MAP.png]\n"
+    "         [--project FILE] [--save-project FILE] [--map MAP.png] [-q]\n"
     "  render IN.png -o OUTDIR/ --frames N --fps F [--threads K] [other render options]\n"
     "                                frame i at i/F seconds into OUTDIR/frame_0000.png ...\n"
     "  analyse IN.png -o DIR/ [--depth 8|16|32] [--set ...]... [--key ...]... [--time T]\n"
-    "         [--fps F] [--project FILE] [--map MAP.png]\n"
+    "         [--fps F] [--project FILE] [--map MAP.png] [-q]\n"
     "                                what the render's analysis stages produced\n"
     "  session IN.png [--actions FILE] [--project FILE] [--save-project FILE] [--map MAP.png]\n"
     "         [--downsample N] [--comp-size WxH] [--layer-offset X,Y] [--layer-scale S]\n"

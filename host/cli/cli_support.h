@@ -35,6 +35,11 @@ struct CliEnvironment {
 // Where the module sits by default: beside the executable, in `programDirectory`.
 std::string DefaultModulePath(const std::string& programDirectory);
 
+// Whether the module loaded is the one beside the executable (under any
+// name), not another given with --module: only of our own module does the
+// host know what its render computes.
+bool LoadsOwnModule(const CliEnvironment& environment);
+
 // The value after option args[index]; advances index past it.
 std::string TakeOptionValue(const std::vector<std::string>& args, size_t& index);
 int32_t ParseIntOption(const std::string& option, const std::string& text);

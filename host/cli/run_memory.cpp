@@ -20,7 +20,8 @@ uint64_t EstimateRunBytes(const RunMemoryPlan& plan) {
   const uint64_t perRender = frameBytes + kRenderWorkBytesPerPixel + kImageBytesPerPixel + pngBytes;
   return kProcessBaseBytes + plan.outputs * kBytesPerOutput + plan.inputPixels * (kImageBytesPerPixel + frameBytes) +
          (plan.mapPixels + plan.heldFramePixels) * frameBytes + plan.windowPixels * kWindowBytesPerPixel +
-         static_cast<uint64_t>(plan.renders) * plan.inputPixels * perRender;
+         static_cast<uint64_t>(plan.renders) * plan.inputPixels * perRender +
+         static_cast<uint64_t>(plan.analyses) * plan.inputPixels * kAnalysisWorkBytesPerPixel;
 }
 
 int32_t RendersThatFit(const RunMemoryPlan& plan, uint64_t limitBytes) {

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "tests/host/cli/cli_run.h"
+#include "tests/host/reference_host_fixture.h"
 #include "tests/scratch_directory.h"
 
 namespace fs = std::filesystem;
@@ -89,9 +90,9 @@ TEST(Cli, ProjectSavedByOneRenderIsLoadedByTheNext) {
   const std::string again = scratch.File("project_again.json");
   const std::string output = scratch.File("project.png");
   ASSERT_EQ(RunCli({"render", SamplePath(), "-o", output, "--depth", "16", "--set", "Line Width=7", "--set",
-                    "Start Point=10,20", "--save-project", project}).err, "");
+                    "Start Point=10,20", "--save-project", project, "-q"}).err, "");
   ASSERT_EQ(RunCli({"render", SamplePath(), "-o", output, "--depth", "32", "--project", project, "--save-project",
-                    again}).err, "");
+                    again, "--quiet"}).err, "");
   EXPECT_EQ(ReadText(project), ReadText(again));
   EXPECT_NE(ReadText(project).find("\"value\": 7"), std::string::npos);
 }
@@ -143,5 +144,68 @@ TEST(Cli, RunByNameUsesOnlyTheFilesBesideTheProgram) {
     ASSERT_GE(lines.size(), c.lines.size());
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + c.lines.size()), c.lines);
     EXPECT_FALSE(fs::exists(dir + "/decoy-ran"));
+  }
+}
+
+// After success render and analyse say what they wrote and how many chains
+// the frame had, with a hint naming what to try when it traced nothing or
+// the background: dark ink on white paper traces the paper, a dark logo on
+// transparency at the default Channel traces nothing.
+TEST(Cli, ARunSaysWhatItWroteAndHintsWhenTheFrameLooksWrong) {
+  const ScratchDirectory scratch("cli-summary");
+  const RgbaImage ink = TextInkImage(160, 96, 5);
+  RgbaImage page = ink;
+  RgbaImage logo = ink;
+  for (size_t i = 0; i < ink.pixels.size(); i += 4) {
+    const bool inked = ink.pixels[i + 3] != 0;
+    for (size_t c = 0; c < 3; ++c) page.pixels[i + c] = inked ? 20 : 250;
+    page.pixels[i + 3] = 255;
+    const uint8_t logoColour[4] = {40, 30, 120, 255};
+    for (size_t c = 0; c < 4; ++c) logo.pixels[i + c] = inked ? logoColour[c] : 0;
+  }
+  std::string error;
+  const std::string pagePath = scratch.File("page.png");
+  const std::string logoPath = scratch.File("logo.png");
+  ASSERT_TRUE(WritePngFile(pagePath, page, error)) << error;
+  ASSERT_TRUE(WritePngFile(logoPath, logo, error)) << error;
+  const std::string output = scratch.File("out.png");
+  const std::string otherModule = scratch.File("Other.so");
+  fs::copy_file(SPINDREL_MODULE_PATH, otherModule);
+  const std::string wrote = "spindrel: wrote " + output + " (160x96, 8-bit RGBA); ";
+  const std::string paperHint = "% of the layer, likely its background; for dark ink on light paper try --set "
+                                "\"Invert Input=on\", or another Channel or Threshold";
+  const std::string blankHint = "spindrel: hint: nothing was traced; for dark ink try --set \"Invert Input=on\", "
+                                "for a logo on transparency --set \"Channel=Alpha\", or another --set \"Threshold=N\" "
+                                "(0 to 255)";
+  struct Case {
+    std::vector<std::string> args;
+    std::string summary;  // the first line, up to the chain count
+    std::string hint;     // in the second line; empty: none
+  };
+  const Case cases[] = {
+      {{"render", pagePath, "-o", output}, wrote + "the frame has ", paperHint},
+      {{"render", pagePath, "-o", output, "--set", "Invert Input=on"}, wrote + "the frame has ", ""},
+      {{"analyse", pagePath, "-o", scratch.File("analysis")},
+       "spindrel: wrote 5 files to " + scratch.File("analysis") + "; the frame has ", paperHint},
+      {{"render", logoPath, "-o", output}, wrote + "the frame has 0 chains", blankHint},
+      {{"render", logoPath, "-o", output, "--set", "Channel=Alpha", "--depth", "16"},
+       "spindrel: wrote " + output + " (160x96, 16-bit RGBA); the frame has ", ""},
+      {{"render", logoPath, "-o", output, "-q"}, "", ""},
+      {{"--module", otherModule, "render", logoPath, "-o", output},
+       wrote + "chains not counted (--module is not this program's own)", ""},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& arg : c.args) shown += arg + " ";
+    SCOPED_TRACE(shown);
+    const CliRun run = RunCli(c.args);
+    EXPECT_EQ(run.code, 0);
+    const std::vector<std::string> lines = Lines(run.err);
+    ASSERT_EQ(lines.size(), (c.summary.empty() ? 0u : 1u) + (c.hint.empty() ? 0u : 1u)) << run.err;
+    if (lines.empty()) continue;
+    EXPECT_EQ(lines[0].rfind(c.summary, 0), 0u) << lines[0];
+    if (!c.hint.empty()) {
+      EXPECT_NE(lines[1].find(c.hint), std::string::npos) << lines[1];
+    }
   }
 }

@@ -171,7 +171,8 @@ TEST(InputLimits, TheMemoryEstimateHoldsTheMeasuredPeakAndIsAtMostTwiceIt) {
   ASSERT_TRUE(WritePngFile(input, TextInkImage(2000, 2000, 3, 16), error)) << error;
   PngHeader header;
   ASSERT_TRUE(ReadPngHeader(input, header, error)) << error;
-  const uint64_t estimate = EstimateRunBytes(PlanRunMemory(header, PngHeader{}, 32, PlannedRun{}));
+  const uint64_t estimate =
+      EstimateRunBytes(PlanRunMemory(header, PngHeader{}, 32, PlannedRun{.countBeside = true}));
   // A child's peak starts from this process's peak, which the system resets to what it holds now.
   std::ofstream("/proc/self/clear_refs") << "5";
   const CliProcess process = StartCli({"render", input, "-o", scratch.File("out.png"), "--depth", "32", "--set",
