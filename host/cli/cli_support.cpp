@@ -78,7 +78,9 @@ constexpr char kUsage[] =
     "         [--downsample N] [--comp-size WxH] [--layer-offset X,Y] [--layer-scale S]\n"
     "         [--depth 8|16|32] [--set ...]... [--key ...]... [--time T] [--fps F]\n"
     "                                edit in one process: actions one per line from standard\n"
-    "                                input or FILE (session help lists them)\n";
+    "                                input or FILE (session help lists them)\n"
+    "  help [COMMAND]                this, or a command's options and an example\n"
+    "                                (also COMMAND --help)\n";
 
 }  // namespace
 
@@ -103,12 +105,23 @@ int RunCommandLine(const std::vector<std::string>& args, const std::string& prog
       err << kUsage;
       return 2;
     }
-    if (rest[0] == "--help" || rest[0] == "-h" || rest[0] == "help") {
+    if (rest[0] == "--help" || rest[0] == "-h" || (rest[0] == "help" && rest.size() == 1)) {
       WriteAnswer(out, kUsage);
       return 0;
     }
-    const std::string command = rest[0];
+    std::string command = rest[0];
     const std::vector<std::string> commandArgs(rest.begin() + 1, rest.end());
+    const bool asksForHelp = AsksForHelp(commandArgs);
+    if (command == "help" && !asksForHelp) {
+      if (rest.size() > 2) FailCli(JoinText({"help takes one command, got \"", rest[2], "\""}));
+      command = rest[1];
+    }
+    if (rest[0] == "help" || asksForHelp) {
+      const std::string help = CommandHelp(command);
+      if (help.empty()) FailCli(JoinText({"unknown command \"", command, "\" (try spindrel --help)"}));
+      WriteAnswer(out, help);
+      return 0;
+    }
     if (command == "about") return AboutCommand(commandArgs, environment);
     if (command == "params") return ParamsCommand(commandArgs, environment);
     if (command == "render") return RenderCommand(commandArgs, environment);

@@ -62,6 +62,12 @@ int RenderCommand(const std::vector<std::string>& args, const CliEnvironment& en
 int AnalyseCommand(const std::vector<std::string>& args, const CliEnvironment& environment);
 int SessionCommand(const std::vector<std::string>& args, const CliEnvironment& environment);
 
+// One command's usage, options and an example (command_help.cpp); empty
+// for an unknown command.
+std::string CommandHelp(std::string_view command);
+// Whether a command's arguments ask for its help (--help or -h anywhere).
+bool AsksForHelp(const std::vector<std::string>& commandArgs);
+
 // Runs a whole command line (without the program name) of the program
 // whose executable lies in `programDirectory` (RunningProgramDirectory, never
 // argv[0]); an error goes to streams.err as one line.

@@ -156,6 +156,8 @@ EffectSession OpenEffectSession(const CliEnvironment& environment, const EffectO
   ReferenceHost& host = *session.host;
   host.timeScale = options.timing.timeScale;
   host.timeStep = options.timing.timeStep;
+  // Points given in percent are of the layer's size.
+  SetLayerSize(host.instance, session.input.width, session.input.height);
   std::string error;
   if (!options.projectPath.empty() && !LoadProject(host, options.projectPath, error, kChainNumberSliders)) {
     FailCli(error);

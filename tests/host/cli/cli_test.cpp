@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "tests/host/cli/cli_run.h"
 #include "tests/host/reference_host_fixture.h"
@@ -145,6 +146,61 @@ TEST(Cli, RunByNameUsesOnlyTheFilesBesideTheProgram) {
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + c.lines.size()), c.lines);
     EXPECT_FALSE(fs::exists(dir + "/decoy-ran"));
   }
+}
+
+// Every command answers --help and help COMMAND with its own usage, options
+// and an example; a label that matches nothing names the closest ones; and
+// a point's default as params shows it is a value --set takes.
+TEST(Cli, HelpAndLabelsAnswerWhereAUserLooks) {
+  for (const char* command : {"about", "params", "render", "analyse", "session", "help"}) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {command, "--help"}, {"help", command}, {command, "-h"}}) {
+      SCOPED_TRACE(args[0] + " " + args[1]);
+      const CliRun run = RunCli(args);
+      EXPECT_EQ(run.code, 0);
+      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(run.out.rfind("usage: spindrel " + std::string(command), 0), 0u) << run.out;
+      EXPECT_NE(run.out.find("\noptions:"), std::string::npos) << run.out;
+      EXPECT_NE(run.out.find("\nexample:\n  "), std::string::npos) << run.out;
+    }
+  }
+  const ScratchDirectory scratch("cli-labels");
+  const std::string output = scratch.File("out.png");
+  const std::string in = SamplePath();
+  const std::vector<std::pair<std::vector<std::string>, std::string>> refused = {
+      {{"help", "frobnicate"}, "unknown command \"frobnicate\" (try spindrel --help)"},
+      {{"render", in, "-o", output, "--set", "Reveal Progress=50"},
+       "--set: unknown parameter \"Reveal Progress\" (did you mean \"Reveal Progress (%)\"?)"},
+      {{"render", in, "-o", output, "--key", "opacity=0@0,100@1"},
+       "--key: unknown parameter \"opacity\" (did you mean \"Output Style/Opacity (%)\" or \"Particles/Opacity (%)\"?)"},
+      {{"analyse", in, "-o", scratch.File("analysis"), "--set", "Treshold=100"},
+       "--set: unknown parameter \"Treshold\" (did you mean \"Threshold\"?)"},
+      {{"render", in, "-o", output, "--set", "Bogus=1"}, "--set: unknown parameter \"Bogus\" (spindrel params lists them)"},
+  };
+  for (const auto& [args, message] : refused) {
+    const CliRun run = RunCli(args);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err, "spindrel: error: " + message + "\n");
+  }
+  // Every value set to the default params shows renders the default frame
+  // (half written, so that where the writing starts shows).
+  std::vector<std::string> defaults;
+  for (const std::string& line : Lines(RunCli({"params"}).out)) {
+    std::vector<std::string> fields;
+    std::istringstream stream(line);
+    for (std::string field; std::getline(stream, field, '\t');) fields.push_back(field);
+    if (fields.size() == 5 && fields[0] != "id") defaults.insert(defaults.end(), {"--set", fields[0] + "=" + fields[4]});
+  }
+  const auto halfWritten = [&](const std::vector<std::string>& values) {
+    std::vector<std::string> args = {"render", in, "-o", output, "-q"};
+    args.insert(args.end(), values.begin(), values.end());
+    args.insert(args.end(), {"--set", "Reveal Progress (%)=40"});
+    EXPECT_EQ(RunCli(args).err, "");
+    return ReadPng(output).pixels;
+  };
+  const std::vector<uint8_t> byDefault = halfWritten({});
+  EXPECT_EQ(halfWritten(defaults), byDefault);
+  EXPECT_NE(halfWritten({"--set", "Start Point=700,200"}), byDefault);
 }
 
 // After success render and analyse say what they wrote and how many chains
