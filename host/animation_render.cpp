@@ -63,8 +63,10 @@ void RenderFramesOfRun(ReferenceHost& host, const AnimationJob& job, const Anima
 bool RenderAnimation(ReferenceHost& host, const AnimationJob& job, const AnimationFrameSink& sink,
                      std::string& error) {
   if (job.input == nullptr || job.frameCount <= 0) return true;
-  host.timeScale = job.timing.timeScale;
-  host.timeStep = job.timing.timeStep;
+  // Written only when they change: a command of the host's own may already
+  // be reading them on another thread (the count of the run's summary).
+  if (host.timeScale != job.timing.timeScale) host.timeScale = job.timing.timeScale;
+  if (host.timeStep != job.timing.timeStep) host.timeStep = job.timing.timeStep;
   AnimationRun run;
   const int32_t threads = std::clamp(job.threads, 1, job.frameCount);
   std::vector<std::thread> helpers;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
+#include "host/label_suggestions.h"
 #include "host/text_join.h"
 #include "host/untrusted_text.h"
 
@@ -53,11 +55,30 @@ HostParamValue WithHostTexts(const HostParamEntry& entry, HostParamValue value) 
   return value;
 }
 
-int64_t PercentToPixels(int32_t fixedPercent, int32_t size) {
-  return static_cast<int64_t>(fixedPercent) * size / 100;
+// The parameters closest to `name`, each as FindParamByName takes it: its
+// label, or its group and label when another parameter shares the label.
+// Called with the instance locked.
+std::vector<std::string> ClosestParamNames(const HostEffectInstance& instance, std::string_view name) {
+  std::vector<std::vector<std::string>> candidates;
+  std::vector<std::string> shown;
+  std::map<std::string, int32_t> labelCounts;
+  for (size_t id = 1; id < instance.params.size(); ++id) labelCounts[instance.params[id]->label] += 1;
+  for (size_t id = 1; id < instance.params.size(); ++id) {
+    const HostParamEntry& entry = *instance.params[id];
+    const std::string grouped = JoinText({entry.group, "/", entry.label});
+    candidates.push_back({entry.label, grouped});
+    shown.push_back(labelCounts[entry.label] > 1 ? grouped : entry.label);
+  }
+  std::vector<std::string> closest;
+  for (size_t i : ClosestNames(name, candidates)) closest.push_back(shown[i]);
+  return closest;
 }
 
 }  // namespace
+
+int64_t PercentToPixels(int32_t fixedPercent, int32_t size) {
+  return static_cast<int64_t>(fixedPercent) * size / 100;
+}
 
 void ResetEffectInstance(HostEffectInstance& instance) {
   std::lock_guard<std::mutex> lock(instance.mutex);
@@ -144,7 +165,9 @@ int32_t FindParamByName(const HostEffectInstance& instance, std::string_view nam
   }
   if (matches.size() == 1) return matches[0];
   if (matches.empty()) {
-    error = JoinText({"unknown parameter ", QuotedExcerpt(name), " (spindrel params lists them)"});
+    const std::string suggestion = DidYouMeanText(ClosestParamNames(instance, name));
+    error = JoinText({"unknown parameter ", QuotedExcerpt(name), " (",
+                      suggestion.empty() ? "spindrel params lists them" : suggestion, ")"});
   } else {
     error = JoinText({"parameter label ", QuotedExcerpt(name), " is ambiguous; use one of"});
     for (int32_t id : matches) {
@@ -152,6 +175,11 @@ int32_t FindParamByName(const HostEffectInstance& instance, std::string_view nam
     }
   }
   return -1;
+}
+
+LayerSize CurrentLayerSize(const HostEffectInstance& instance) {
+  std::lock_guard<std::mutex> lock(instance.mutex);
+  return {instance.layerWidth, instance.layerHeight};
 }
 
 std::vector<HostParamDef> SnapshotParamValues(const HostEffectInstance& instance) {

@@ -62,6 +62,17 @@ const HostParamEntry& ParamEntryById(const HostEffectInstance& instance, int32_t
 // parameter matches.
 int32_t FindParamByName(const HostEffectInstance& instance, std::string_view name, std::string& error);
 
+// A point's coordinate given in percent of the layer's side, in layer pixels
+// (both 16.16), as a point at its default gets it.
+int64_t PercentToPixels(int32_t fixedPercent, int32_t size);
+
+struct LayerSize {
+  int32_t width = 0;  // 0: not known yet
+  int32_t height = 0;
+};
+// The size SetLayerSize (or the last render) gave.
+LayerSize CurrentLayerSize(const HostEffectInstance& instance);
+
 // Values at `time` with points in layer pixels: a point still at its default
 // is that percentage of the given layer size (of the last layer the host
 // saw when no size is given).

@@ -1,6 +1,7 @@
 #include "host/frame_buffer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -23,6 +24,17 @@ uint8_t FromFloat(float value) {
   return static_cast<uint8_t>(value * 255.0f + 0.5f);
 }
 
+uint16_t Wide16(uint16_t value) {
+  const uint32_t clamped = std::min<uint32_t>(value, 32768);
+  return static_cast<uint16_t>((clamped * 65535 + 16384) / 32768);
+}
+
+uint16_t WideFloat(float value) {
+  if (!(value > 0.0f)) return 0;  // also NaN
+  if (value >= 1.0f) return 65535;
+  return static_cast<uint16_t>(std::floor(static_cast<double>(value) * 65535.0 + 0.5));
+}
+
 // A straight byte shuffle, with nothing aliased, so that compilers vectorise it.
 void ImageRowFrom8Bit(const uint8_t* __restrict row, uint8_t* __restrict out, size_t width) {
   for (size_t i = 0; i < width * kChannels; i += kChannels) {
@@ -37,6 +49,43 @@ int32_t DepthOfFrame(const HostFrame& frame) {
   if (perPixel >= 16) return 32;
   if (perPixel >= 8) return 16;
   return 8;
+}
+
+struct To8Bit {
+  uint8_t operator()(float value) const { return FromFloat(value); }
+  uint8_t operator()(uint16_t value) const { return From16(value); }
+  uint8_t operator()(uint8_t value) const { return value; }
+};
+
+struct To16Bit {
+  uint16_t operator()(float value) const { return WideFloat(value); }
+  uint16_t operator()(uint16_t value) const { return Wide16(value); }
+  uint16_t operator()(uint8_t value) const { return static_cast<uint16_t>(value * 257); }
+};
+
+// Row y in image order, each channel converted by `convert` from the
+// frame's float, 16-bit or 8-bit value.
+template <typename Sample, typename Convert>
+void ConvertedRow(const HostFrame& frame, int32_t y, Sample* out, const Convert& convert) {
+  const uint8_t* row = static_cast<const uint8_t*>(frame.pixels) + static_cast<std::ptrdiff_t>(y) * frame.rowBytes;
+  const int32_t depth = DepthOfFrame(frame);
+  for (int32_t x = 0; x < frame.width; ++x) {
+    Sample* target = out + static_cast<size_t>(x) * kChannels;
+    for (int c = 0; c < kChannels; ++c) {
+      const size_t channel = static_cast<size_t>(x) * kChannels + static_cast<size_t>(kFrameChannelOfImage[c]);
+      if (depth == 32) {
+        float value = 0.0f;
+        std::memcpy(&value, row + channel * sizeof(float), sizeof(value));
+        target[c] = convert(value);
+      } else if (depth == 16) {
+        uint16_t value = 0;
+        std::memcpy(&value, row + channel * sizeof(uint16_t), sizeof(value));
+        target[c] = convert(value);
+      } else {
+        target[c] = convert(row[channel]);
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -88,28 +137,15 @@ OwnedFrame FrameFromImage(const RgbaImage& image, int32_t depth) {
 }
 
 void ImageRowFromFrame(const HostFrame& frame, int32_t y, uint8_t* out) {
-  const uint8_t* row = static_cast<const uint8_t*>(frame.pixels) + static_cast<std::ptrdiff_t>(y) * frame.rowBytes;
-  const int32_t depth = DepthOfFrame(frame);
-  if (depth == 8) {
+  if (DepthOfFrame(frame) == 8) {
+    const uint8_t* row = static_cast<const uint8_t*>(frame.pixels) + static_cast<std::ptrdiff_t>(y) * frame.rowBytes;
     ImageRowFrom8Bit(row, out, static_cast<size_t>(frame.width));
     return;
   }
-  for (int32_t x = 0; x < frame.width; ++x) {
-    uint8_t* target = out + static_cast<size_t>(x) * kChannels;
-    for (int c = 0; c < kChannels; ++c) {
-      const size_t channel = static_cast<size_t>(x) * kChannels + static_cast<size_t>(kFrameChannelOfImage[c]);
-      if (depth == 32) {
-        float value = 0.0f;
-        std::memcpy(&value, row + channel * sizeof(float), sizeof(value));
-        target[c] = FromFloat(value);
-      } else {
-        uint16_t value = 0;
-        std::memcpy(&value, row + channel * sizeof(uint16_t), sizeof(value));
-        target[c] = From16(value);
-      }
-    }
-  }
+  ConvertedRow(frame, y, out, To8Bit{});
 }
+
+void WideRowFromFrame(const HostFrame& frame, int32_t y, uint16_t* out) { ConvertedRow(frame, y, out, To16Bit{}); }
 
 RgbaImage ImageFromFrame(const HostFrame& frame) {
   RgbaImage image;

@@ -37,3 +37,9 @@ OwnedFrame FrameFromImage(const RgbaImage& image, int32_t depth);
 RgbaImage ImageFromFrame(const HostFrame& frame);
 // Row y of a frame (with pixels) the same way, as width × 4 bytes into `out`.
 void ImageRowFromFrame(const HostFrame& frame, int32_t y, uint8_t* out);
+// Row y of a frame as straight RGBA of 16 bits (0 to 65535), width × 4
+// values into `out`, keeping what a deeper render computed: a 16-bit channel
+// (white at 32768) clamped to 32768 becomes round(v × 65535 / 32768), a float
+// channel clamped to 0..1 (NaN as 0) round(v × 65535), an 8-bit one v × 257;
+// halves round up.
+void WideRowFromFrame(const HostFrame& frame, int32_t y, uint16_t* out);

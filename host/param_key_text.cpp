@@ -66,7 +66,7 @@ bool ApplyParamKeyframes(HostEffectInstance& instance, std::string_view text, co
       error = JoinText({entry.label, ": ", QuotedExcerpt(key.seconds), " is not a time in seconds"});
       return false;
     }
-    if (!ParseParamValue(entry, key.value, keyframe.value, reason)) {
+    if (!ParseParamValue(entry, key.value, keyframe.value, reason, CurrentLayerSize(instance))) {
       error = JoinText({entry.label, ": ", reason});
       return false;
     }

@@ -1,6 +1,7 @@
 #include "host/param_value_text.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -86,12 +87,28 @@ bool ParsePopup(const HostParamEntry& entry, std::string_view text, int32_t& cho
   const std::vector<std::string_view> choices = Split(entry.text, '|');
   const std::string wanted = Lower(Trim(text));
   for (size_t i = 0; i < choices.size() && static_cast<int32_t>(i) < count; ++i) {
-    if (Lower(choices[i]) == wanted) {
+    // The choice text alone, or "N (Text)" as the value is shown.
+    const std::string shown = JoinText({std::to_string(i + 1), " (", choices[i], ")"});
+    if (Lower(choices[i]) == wanted || Lower(shown) == wanted) {
       choice = static_cast<int32_t>(i) + 1;
       return true;
     }
   }
   return false;
+}
+
+// Pixels, or "N%" of the layer's side as a point's default is: in 16.16.
+std::optional<int32_t> ParsePointCoordinate(std::string_view text, int32_t layerSide) {
+  text = Trim(text);
+  const bool percent = !text.empty() && text.back() == '%';
+  if (percent) text.remove_suffix(1);
+  double number = 0.0;
+  const std::optional<int32_t> fixed = ParseDouble(text, number) ? RoundToFixed(number) : std::nullopt;
+  if (!fixed || !percent) return fixed;
+  if (layerSide <= 0) return std::nullopt;
+  const int64_t pixels = PercentToPixels(*fixed, layerSide);
+  if (pixels < INT32_MIN || pixels > INT32_MAX) return std::nullopt;
+  return static_cast<int32_t>(pixels);
 }
 
 std::string Rgb(const HostPixel8& color) {
@@ -128,7 +145,8 @@ std::string ParamKindName(int32_t kind) {
   }
 }
 
-bool ParseParamValue(const HostParamEntry& entry, std::string_view text, HostParamValue& value, std::string& error) {
+bool ParseParamValue(const HostParamEntry& entry, std::string_view text, HostParamValue& value, std::string& error,
+                     LayerSize layer) {
   const HostParamValue& def = entry.def.u;
   const std::string quoted = QuotedExcerpt(text);
   int64_t integer = 0;
@@ -191,17 +209,14 @@ bool ParseParamValue(const HostParamEntry& entry, std::string_view text, HostPar
       return true;
     case kParamTypePoint: {
       const std::vector<std::string_view> parts = Split(text, ',');
-      double x = 0.0;
-      double y = 0.0;
-      const bool numbers = parts.size() == 2 && ParseDouble(parts[0], x) && ParseDouble(parts[1], y);
-      const std::optional<int32_t> fixedX = numbers ? RoundToFixed(x) : std::nullopt;
-      const std::optional<int32_t> fixedY = numbers ? RoundToFixed(y) : std::nullopt;
-      if (!fixedX || !fixedY) {
-        error = quoted + " is not a point (x,y in pixels)";
+      const std::optional<int32_t> x = parts.size() == 2 ? ParsePointCoordinate(parts[0], layer.width) : std::nullopt;
+      const std::optional<int32_t> y = parts.size() == 2 ? ParsePointCoordinate(parts[1], layer.height) : std::nullopt;
+      if (!x || !y) {
+        error = quoted + " is not a point (x,y in pixels, or x%,y% of the layer)";
         return false;
       }
-      value.point.xValue = *fixedX;
-      value.point.yValue = *fixedY;
+      value.point.xValue = *x;
+      value.point.yValue = *y;
       return true;
     }
     default:
@@ -300,7 +315,7 @@ bool ApplyParamAssignment(HostEffectInstance& instance, std::string_view assignm
   const HostParamEntry& entry = ParamEntryById(instance, id);
   HostParamValue value = ReadParamValue(instance, id);
   std::string reason;
-  if (!ParseParamValue(entry, assignment.substr(valueStart), value, reason)) {
+  if (!ParseParamValue(entry, assignment.substr(valueStart), value, reason, CurrentLayerSize(instance))) {
     error = entry.label + ": " + reason;
     return false;
   }

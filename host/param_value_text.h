@@ -12,12 +12,15 @@ std::string ParamKindName(int32_t kind);
 // A finite decimal number, blanks around it and a leading '+' allowed.
 bool ParseDouble(std::string_view text, double& value);
 
-// Integers for sliders and popups (popups also take the choice text), 0, 1,
+// Integers for sliders and popups (popups also take the choice text, alone
+// or after its number as in "2 (Red)"), 0, 1,
 // on or off for checkboxes, numbers for float sliders, degrees for angles,
-// "x,y" layer pixels for points, "#RRGGBB" or "r,g,b" for colours. Values
-// outside a slider's valid range are refused. `value` holds the current
-// value on entry and is changed only on success.
-bool ParseParamValue(const HostParamEntry& entry, std::string_view text, HostParamValue& value, std::string& error);
+// "x,y" layer pixels for points (either one also "N%" of the layer's side,
+// as params shows a point's default), "#RRGGBB" or "r,g,b" for colours.
+// Values outside a slider's valid range are refused. `value` holds the
+// current value on entry and is changed only on success.
+bool ParseParamValue(const HostParamEntry& entry, std::string_view text, HostParamValue& value, std::string& error,
+                     LayerSize layer = {});
 
 // A value in the notation ParseParamValue reads (popups with their choice
 // text); empty for kinds without a value text (data, layers, buttons).

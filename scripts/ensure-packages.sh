@@ -13,13 +13,17 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# locales: the export and script tests write numbers under a decimal-comma
-# locale; librsvg2-bin: they render the exported SVG with rsvg-convert;
-# libcairo2-dev (through pkg-config): the windows' strokes are rasterised with
-# Cairo; nodejs, node-acorn: the Create Shape Layer script is parsed as
-# ECMAScript 3 and run against a model of the host's scripting objects.
-LINUX_BUILD_PACKAGES=(cmake ninja-build g++ libgtest-dev libbenchmark-dev libpng-dev nlohmann-json3-dev locales
-  librsvg2-bin pkg-config libcairo2-dev nodejs node-acorn)
+# What the command line, the module and the desktop stand-in need, and no
+# more (scripts/run-sample): libcairo2-dev (through pkg-config): the windows'
+# strokes are rasterised with Cairo.
+SAMPLE_BUILD_PACKAGES=(cmake ninja-build g++ libpng-dev nlohmann-json3-dev pkg-config libcairo2-dev)
+# The tests and benchmarks besides: locales: the export and script tests
+# write numbers under a decimal-comma locale; librsvg2-bin: they render the
+# exported SVG with rsvg-convert; nodejs, node-acorn: the Create Shape Layer
+# script is parsed as ECMAScript 3 and run against a model of the host's
+# scripting objects.
+LINUX_BUILD_PACKAGES=("${SAMPLE_BUILD_PACKAGES[@]}" libgtest-dev libbenchmark-dev locales librsvg2-bin nodejs
+  node-acorn)
 # The fuzz targets need Clang with its libFuzzer runtime; the ThreadSanitizer
 # build needs GCC's runtime of it.
 FUZZ_BUILD_PACKAGES=(clang-14 libclang-rt-14-dev)

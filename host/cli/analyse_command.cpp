@@ -7,19 +7,19 @@
 #include "host/cli/analysis_files.h"
 #include "host/cli/cli_support.h"
 #include "host/cli/effect_options.h"
+#include "host/cli/in_process_analysis.h"
 #include "host/cli/png_image.h"
 #include "host/cli/safe_output.h"
+#include "host/cli/trace_summary.h"
 #include "host/text_join.h"
 #include "host/untrusted_text.h"
-#include "model/param_ids.h"
-#include "model/read_render_settings.h"
-#include "render/render_command.h"
 
 namespace {
 
 struct AnalyseOptions {
   EffectOptions effect;
   std::string outputPath;  // the directory
+  bool quiet = false;      // no summary or hint
 };
 
 AnalyseOptions ParseAnalyseOptions(const std::vector<std::string>& args) {
@@ -28,6 +28,8 @@ AnalyseOptions ParseAnalyseOptions(const std::vector<std::string>& args) {
     const std::string& arg = args[i];
     if (arg == "-o" || arg == "--output") {
       options.outputPath = TakeOptionValue(args, i);
+    } else if (arg == "-q" || arg == "--quiet") {
+      options.quiet = true;
     } else if (!TakeEffectOption(args, i, options.effect)) {
       FailCli(JoinText({"unknown option ", QuotedExcerpt(arg)}));
     }
@@ -35,17 +37,6 @@ AnalyseOptions ParseAnalyseOptions(const std::vector<std::string>& args) {
   if (options.effect.inputPath.empty()) FailCli("analyse needs an input PNG");
   if (options.outputPath.empty()) FailCli("analyse needs -o DIR/");
   return options;
-}
-
-RenderAnalysis RunAnalysis(EffectSession& session) {
-  const HostFrame input = FrameView(session.input);
-  RenderAnalysis analysis;
-  RunWithCommandParams(*session.host, &input, session.time, [&](HostInData& in, HostParamDef* params[]) {
-    const RenderSettings settings = ReadRenderSettings(params);
-    analysis = RunAnalysisStages(in, params, params[PARAM_INPUT]->u.layer, settings, true);
-    return kHostErrorNone;
-  });
-  return analysis;
 }
 
 // The files in the order written; each is added to the batch before the
@@ -83,10 +74,15 @@ int AnalyseCommand(const std::vector<std::string>& args, const CliEnvironment& e
     if (!AddOutput(batch, OutputFilePath(options.outputPath, name), index, error)) FailCli(error);
   }
   EffectSession session = OpenEffectSession(environment, options.effect, inputs);
-  const RenderAnalysis analysis = RunAnalysis(session);
+  const RenderAnalysis analysis = AnalyseInProcess(*session.host, FrameView(session.input), session.time, true, {});
   for (size_t file = 0; file < std::size(kAnalysisFileNames); ++file) {
     if (!WriteOutput(batch, file, AnalysisFileBytes(file, analysis), error)) FailCli(error);
   }
   if (!CommitOutputs(batch, error)) FailCli(error);
+  if (!options.quiet) {
+    const std::string written =
+        JoinText({std::to_string(std::size(kAnalysisFileNames)), " files to ", options.outputPath});
+    *environment.streams.err << TraceSummaryText(written, "the frame", CountTrace(analysis)) << std::flush;
+  }
   return 0;
 }

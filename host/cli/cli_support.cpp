@@ -2,9 +2,9 @@
 
 #include <cerrno>
 #include <charconv>
+#include <filesystem>
 #include <system_error>
 
-#include "host/cli/output_file_system.h"
 #include "host/host_error_text.h"
 #include "host/text_join.h"
 #include "host/untrusted_text.h"
@@ -13,6 +13,11 @@ void FailCli(std::string message) { throw CliFailure{std::move(message)}; }
 
 std::string DefaultModulePath(const std::string& programDirectory) {
   return JoinText({programDirectory, "/", PluginModuleFileName()});
+}
+
+bool LoadsOwnModule(const CliEnvironment& environment) {
+  std::error_code error;
+  return std::filesystem::equivalent(environment.modulePath, DefaultModulePath(environment.programDirectory), error);
 }
 
 std::string TakeOptionValue(const std::vector<std::string>& args, size_t& index) {
@@ -68,29 +73,28 @@ constexpr char kUsage[] =
     "  params                        list every parameter: id, label, kind, range, default\n"
     "  render IN.png -o OUT.png [--depth 8|16|32] [--set \"LABEL=VALUE\"]...\n"
     "         [--key \"LABEL=V0@T0,V1@T1,...\"]... [--time T] [--fps F]\n"
-    "         [--project FILE] [--save-project FILE] [--map MAP.png]\n"
+    "         [--project FILE] [--save-project FILE] [--map MAP.png] [-q]\n"
     "  render IN.png -o OUTDIR/ --frames N --fps F [--threads K] [other render options]\n"
     "                                frame i at i/F seconds into OUTDIR/frame_0000.png ...\n"
     "  analyse IN.png -o DIR/ [--depth 8|16|32] [--set ...]... [--key ...]... [--time T]\n"
-    "         [--fps F] [--project FILE] [--map MAP.png]\n"
+    "         [--fps F] [--project FILE] [--map MAP.png] [-q]\n"
     "                                what the render's analysis stages produced\n"
     "  session IN.png [--actions FILE] [--project FILE] [--save-project FILE] [--map MAP.png]\n"
     "         [--downsample N] [--comp-size WxH] [--layer-offset X,Y] [--layer-scale S]\n"
     "         [--depth 8|16|32] [--set ...]... [--key ...]... [--time T] [--fps F]\n"
     "                                edit in one process: actions one per line from standard\n"
-    "                                input or FILE (session help lists them)\n";
+    "                                input or FILE (session help lists them)\n"
+    "  help [COMMAND]                this, or a command's options and an example\n"
+    "                                (also COMMAND --help)\n";
 
 // analyse and session trace chains with the effect code built into this
 // program: with another module they would set up one effect and trace with
 // another. The program's own module under any name is fine.
 void CheckModuleFits(const std::string& command, const CliEnvironment& environment) {
   if (command != "analyse" && command != "session") return;
-  const std::string ownModule = DefaultModulePath(environment.programDirectory);
-  FileIdentity given;
-  FileIdentity own;
-  if (IdentifyFile(environment.modulePath, given) && IdentifyFile(ownModule, own) && given == own) return;
+  if (LoadsOwnModule(environment)) return;
   FailCli(JoinText({"--module: ", command, " traces chains with the effect code built into spindrel, so it runs only "
-                    "with spindrel's own module ", QuotedPath(ownModule)}));
+                    "with spindrel's own module ", QuotedPath(DefaultModulePath(environment.programDirectory))}));
 }
 
 }  // namespace
@@ -118,12 +122,23 @@ int RunCommandLine(const std::vector<std::string>& args, const std::string& prog
       err << kUsage;
       return 2;
     }
-    if (rest[0] == "--help" || rest[0] == "-h" || rest[0] == "help") {
+    if (rest[0] == "--help" || rest[0] == "-h" || (rest[0] == "help" && rest.size() == 1)) {
       WriteAnswer(out, kUsage);
       return 0;
     }
-    const std::string command = rest[0];
+    std::string command = rest[0];
     const std::vector<std::string> commandArgs(rest.begin() + 1, rest.end());
+    const bool asksForHelp = AsksForHelp(commandArgs);
+    if (command == "help" && !asksForHelp) {
+      if (rest.size() > 2) FailCli(JoinText({"help takes one command, got ", QuotedExcerpt(rest[2])}));
+      command = rest[1];
+    }
+    if (rest[0] == "help" || asksForHelp) {
+      const std::string help = CommandHelp(command);
+      if (help.empty()) FailCli(JoinText({"unknown command ", QuotedExcerpt(command), " (try spindrel --help)"}));
+      WriteAnswer(out, help);
+      return 0;
+    }
     if (moduleGiven) CheckModuleFits(command, environment);
     if (command == "about") return AboutCommand(commandArgs, environment);
     if (command == "params") return ParamsCommand(commandArgs, environment);

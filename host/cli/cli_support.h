@@ -35,6 +35,11 @@ struct CliEnvironment {
 // Where the module sits by default: beside the executable, in `programDirectory`.
 std::string DefaultModulePath(const std::string& programDirectory);
 
+// Whether the module loaded is the one beside the executable (under any
+// name), not another given with --module: only of our own module does the
+// host know what its render computes.
+bool LoadsOwnModule(const CliEnvironment& environment);
+
 // The value after option args[index]; advances index past it.
 std::string TakeOptionValue(const std::vector<std::string>& args, size_t& index);
 int32_t ParseIntOption(const std::string& option, const std::string& text);
@@ -58,6 +63,12 @@ int ParamsCommand(const std::vector<std::string>& args, const CliEnvironment& en
 int RenderCommand(const std::vector<std::string>& args, const CliEnvironment& environment);
 int AnalyseCommand(const std::vector<std::string>& args, const CliEnvironment& environment);
 int SessionCommand(const std::vector<std::string>& args, const CliEnvironment& environment);
+
+// One command's usage, options and an example (command_help.cpp); empty
+// for an unknown command.
+std::string CommandHelp(std::string_view command);
+// Whether a command's arguments ask for its help (--help or -h anywhere).
+bool AsksForHelp(const std::vector<std::string>& commandArgs);
 
 // Runs a whole command line (without the program name) of the program
 // whose executable lies in `programDirectory` (RunningProgramDirectory, never

@@ -128,6 +128,7 @@ std::vector<GuardedInput> GuardedEffectInputs(const EffectOptions& options) {
 RunMemoryPlan PlanRunMemory(const PngHeader& input, const PngHeader& map, int32_t depth, const PlannedRun& run) {
   RunMemoryPlan plan{PixelsOf(input), PixelsOf(map), depth, run.renders, run.outputFiles};
   plan.outputPathBytes = run.outputPathBytes;
+  plan.analyses = run.countBeside ? 1 : 0;
   if (run.windows) AddSessionWindows(plan, *run.windows, input, map);
   return plan;
 }
@@ -135,8 +136,15 @@ RunMemoryPlan PlanRunMemory(const PngHeader& input, const PngHeader& map, int32_
 EffectInputs CheckEffectInputs(const EffectOptions& options, const PlannedRun& run) {
   const PngHeader input = ReadHeaderOrFail(options.inputPath);
   const PngHeader map = options.mapPath.empty() ? PngHeader{} : ReadHeaderOrFail(options.mapPath);
-  const RunMemoryPlan plan = PlanRunMemory(input, map, options.depth, run);
-  return EffectInputs{CheckRunMemory(options, plan, input, run), plan.inputPixels, plan.mapPixels};
+  RunMemoryPlan plan = PlanRunMemory(input, map, options.depth, run);
+  // The count beside the renders is no reason to refuse a run: without room
+  // for it, it runs before them.
+  RunMemoryPlan alone = plan;
+  alone.analyses = 0;
+  EffectInputs inputs{CheckRunMemory(options, alone, input, run), plan.inputPixels, plan.mapPixels};
+  plan.renders = inputs.renders;
+  inputs.countBeside = plan.analyses > 0 && RendersThatFit(plan, RunMemoryLimit().bytes) == inputs.renders;
+  return inputs;
 }
 
 EffectSession OpenEffectSession(const CliEnvironment& environment, const EffectOptions& options,
@@ -155,6 +163,8 @@ EffectSession OpenEffectSession(const CliEnvironment& environment, const EffectO
   ReferenceHost& host = *session.host;
   host.timeScale = options.timing.timeScale;
   host.timeStep = options.timing.timeStep;
+  // Points given in percent are of the layer's size.
+  SetLayerSize(host.instance, session.input.width, session.input.height);
   std::string error;
   if (!options.projectPath.empty() && !LoadProject(host, options.projectPath, error, kChainNumberSliders)) {
     FailCli(error);

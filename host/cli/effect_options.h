@@ -41,6 +41,7 @@ struct EffectInputs {
   int32_t renders = 1;  // that may run at once
   uint64_t inputPixels = 0;
   uint64_t mapPixels = 0;
+  bool countBeside = false;  // the summary's count may run beside the renders
 };
 
 // An editing session's draft factor and composition window, for the frames
@@ -58,10 +59,11 @@ struct PlannedRun {
   uint64_t outputFiles = 1;   // written in the run
   uint64_t outputPathBytes = 0;  // the lengths of their paths, added up (0: short ones)
   std::optional<PlannedWindows> windows = std::nullopt;  // a session's; render and analyse draw none
+  bool countBeside = false;   // count the last frame's chains beside the renders, when that fits too
 };
 
 // What the run needs in memory for an input and a map (an empty header
-// for none) of these sizes at `depth`.
+// for none) of these sizes at `depth`, with the count beside when planned.
 RunMemoryPlan PlanRunMemory(const PngHeader& input, const PngHeader& map, int32_t depth, const PlannedRun& run);
 
 // Reads the headers of the input and the map and checks that the run fits

@@ -18,6 +18,7 @@
 #include "host/cli/safe_output.h"
 #include "host/text_join.h"
 #include "host/untrusted_text.h"
+#include "model/frame_depth.h"
 
 namespace {
 
@@ -206,18 +207,19 @@ void AppendPngBytes(png_structp png, png_bytep data, png_size_t length) {
 
 void FlushNothing(png_structp) {}
 
-// Rows of 8-bit RGBA, one at a time; the pointer stays valid until the next call.
+// Rows of RGBA, 8 bits a channel or 16 in PNG's byte order (most significant
+// first), one at a time; the pointer stays valid until the next call.
 using PngRowSource = std::function<const uint8_t*(int32_t y)>;
 
 // The encoding proper. Rows go unfiltered and deflated run-length only:
 // several times faster than the usual settings and, for strokes on a flat
 // background, smaller too. libpng reports errors by a long jump back here,
 // so this frame holds nothing that needs destroying.
-bool EncodeRows(png_structp png, png_infop info, int32_t width, int32_t height, const PngRowSource& rowAt,
-                PngOutput& output) {
+bool EncodeRows(png_structp png, png_infop info, int32_t width, int32_t height, int bitDepth,
+                const PngRowSource& rowAt, PngOutput& output) {
   if (setjmp(png_jmpbuf(png)) != 0) return false;
   png_set_write_fn(png, &output, AppendPngBytes, FlushNothing);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), bitDepth,
                PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   png_set_compression_level(png, 1);
@@ -228,7 +230,7 @@ bool EncodeRows(png_structp png, png_infop info, int32_t width, int32_t height, 
   return true;
 }
 
-bool EncodeRowsToBytes(int32_t width, int32_t height, const PngRowSource& rowAt, std::string& bytes,
+bool EncodeRowsToBytes(int32_t width, int32_t height, int bitDepth, const PngRowSource& rowAt, std::string& bytes,
                        std::string& error) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
@@ -245,7 +247,7 @@ bool EncodeRowsToBytes(int32_t width, int32_t height, const PngRowSource& rowAt,
   } catch (...) {
     output.failed = true;
   }
-  const bool written = !output.failed && EncodeRows(png, info, width, height, rowAt, output);
+  const bool written = !output.failed && EncodeRows(png, info, width, height, bitDepth, rowAt, output);
   png_destroy_write_struct(&png, &info);
   if (!written || output.failed) {
     error = output.failed ? "there is not enough memory for the PNG data" : "the PNG encoder failed";
@@ -325,8 +327,8 @@ bool EncodePng(const RgbaImage& image, std::string& bytes, std::string& error) {
   }
   const size_t rowBytes = static_cast<size_t>(image.width) * 4;
   return EncodeRowsToBytes(
-      image.width, image.height, [&](int32_t y) { return &image.pixels[static_cast<size_t>(y) * rowBytes]; }, bytes,
-      error);
+      image.width, image.height, 8, [&](int32_t y) { return &image.pixels[static_cast<size_t>(y) * rowBytes]; },
+      bytes, error);
 }
 
 bool EncodeFramePng(const HostFrame& frame, std::string& bytes, std::string& error) {
@@ -334,21 +336,50 @@ bool EncodeFramePng(const HostFrame& frame, std::string& bytes, std::string& err
     error = "there is no image to write";
     return false;
   }
-  std::vector<uint8_t> row(static_cast<size_t>(frame.width) * 4);
+  const size_t samples = static_cast<size_t>(frame.width) * 4;
+  if (FramePixelDepth(frame) == PixelDepth::k8Bit) {
+    std::vector<uint8_t> row(samples);
+    return EncodeRowsToBytes(
+        frame.width, frame.height, 8,
+        [&](int32_t y) {
+          ImageRowFromFrame(frame, y, row.data());
+          return row.data();
+        },
+        bytes, error);
+  }
+  std::vector<uint16_t> wide(samples);
+  std::vector<uint8_t> row(samples * 2);
   return EncodeRowsToBytes(
-      frame.width, frame.height,
+      frame.width, frame.height, 16,
       [&](int32_t y) {
-        ImageRowFromFrame(frame, y, row.data());
+        WideRowFromFrame(frame, y, wide.data());
+        for (size_t i = 0; i < samples; ++i) {
+          row[2 * i] = static_cast<uint8_t>(wide[i] >> 8);
+          row[2 * i + 1] = static_cast<uint8_t>(wide[i] & 0xFF);
+        }
         return row.data();
       },
       bytes, error);
 }
 
-bool WritePngFile(const std::string& path, const RgbaImage& image, std::string& error) {
-  std::string bytes;
-  if (!EncodePng(image, bytes, error)) {
+namespace {
+
+bool WriteEncodedFile(const std::string& path, bool encoded, const std::string& bytes, std::string& error) {
+  if (!encoded) {
     error = JoinText({"cannot write ", QuotedPath(path), ": ", error});
     return false;
   }
   return WriteFileSafely(path, bytes, error);
+}
+
+}  // namespace
+
+bool WritePngFile(const std::string& path, const RgbaImage& image, std::string& error) {
+  std::string bytes;
+  return WriteEncodedFile(path, EncodePng(image, bytes, error), bytes, error);
+}
+
+bool WriteFramePngFile(const std::string& path, const HostFrame& frame, std::string& error) {
+  std::string bytes;
+  return WriteEncodedFile(path, EncodeFramePng(frame, bytes, error), bytes, error);
 }

@@ -1,4 +1,5 @@
-// PNG files in and out, as 8-bit straight RGBA images.
+// PNG files in and out: read as 8-bit straight RGBA images, written as
+// 8-bit RGBA, or as 16-bit RGBA for frames rendered deeper.
 //
 // Reading checks what a file declares before allocating anything for its
 // pixels: a PNG signature and header, at most kMaxFrameSide pixels a side,
@@ -44,8 +45,12 @@ bool DecodePng(const uint8_t* data, size_t size, const std::string& name, RgbaIm
 // The PNG file of an image, in memory: rows unfiltered, deflated run-length
 // only (fast, and small for strokes on a flat background).
 bool EncodePng(const RgbaImage& image, std::string& bytes, std::string& error);
-// The same for a frame of any depth, read as ImageFromFrame reads it, row by
-// row without an image of the whole frame.
+// The same for a frame, row by row without an image of the whole frame: an
+// 8-bit frame as 8-bit RGBA (as ImageFromFrame reads it), a 16-bit or float
+// frame as 16-bit RGBA (as WideRowFromFrame reads it), so that what a deeper
+// render computed is kept.
 bool EncodeFramePng(const HostFrame& frame, std::string& bytes, std::string& error);
 // Writes an 8-bit RGBA PNG through the safe output writer (safe_output.h).
 bool WritePngFile(const std::string& path, const RgbaImage& image, std::string& error);
+// Writes a frame's PNG (as EncodeFramePng) the same way.
+bool WriteFramePngFile(const std::string& path, const HostFrame& frame, std::string& error);

@@ -9,6 +9,7 @@
 #include "host/cli/safe_output.h"
 #include "host/cli/png_image.h"
 #include "host/cli/progress_bar.h"
+#include "host/cli/trace_count_beside.h"
 #include "host/host_error_text.h"
 #include "host/project_file.h"
 #include "host/text_join.h"
@@ -24,6 +25,7 @@ struct RenderOptions {
   std::string saveProjectPath;  // values saved after a successful render, with its outputs
   int32_t frameCount = 0;       // 0: one image
   int32_t threads = 0;          // 0: DefaultRenderThreads
+  bool quiet = false;           // no summary, hint or progress
 };
 
 RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
@@ -44,6 +46,8 @@ RenderOptions ParseRenderOptions(const std::vector<std::string>& args) {
       if (options.threads < 1) {
         FailCli(JoinText({"--threads must be 1 or more, got ", std::to_string(options.threads)}));
       }
+    } else if (arg == "-q" || arg == "--quiet") {
+      options.quiet = true;
     } else if (!TakeEffectOption(args, i, options.effect)) {
       FailCli(JoinText({"unknown option ", QuotedExcerpt(arg)}));
     }
@@ -113,9 +117,36 @@ std::string EncodeFrame(const HostFrame& frame, const std::string& path) {
   return bytes;
 }
 
+// The chains of the last frame are counted for the summary when this
+// program's own module renders it: another module's chains are not ours to count.
+bool CountsChains(const RenderOptions& options, const CliEnvironment& environment) {
+  return !options.quiet && LoadsOwnModule(environment);
+}
+
+PendingTraceCount StartCountingChains(const RenderOptions& options, const CliEnvironment& environment,
+                                      EffectSession& session, const EffectInputs& inputs, int32_t time) {
+  if (!CountsChains(options, environment)) return {};
+  return StartTraceCount(*session.host, FrameView(session.input), time, inputs.countBeside);
+}
+
+void PrintSummary(const RenderOptions& options, const CliEnvironment& environment, PendingTraceCount& pending,
+                  const std::string& written, const std::string& frameName) {
+  if (options.quiet) return;
+  TraceCount count = FinishTraceCount(pending);
+  if (!LoadsOwnModule(environment)) count.notCounted = "--module is not this program's own";
+  *environment.streams.err << TraceSummaryText(written, frameName, count) << std::flush;
+}
+
+// " (720x220, 16-bit RGBA)": what the PNG files hold.
+std::string PngFormatText(const OwnedFrame& input, int32_t depth) {
+  return JoinText({" (", std::to_string(input.width), "x", std::to_string(input.height), ", ",
+                   depth > 8 ? "16" : "8", "-bit RGBA)"});
+}
+
 void RenderOneImage(const RenderOptions& options, const CliEnvironment& environment) {
-  const EffectInputs inputs =
-      CheckEffectInputs(options.effect, {.outputFiles = options.saveProjectPath.empty() ? 1u : 2u});
+  const EffectInputs inputs = CheckEffectInputs(
+      options.effect,
+      {.outputFiles = options.saveProjectPath.empty() ? 1u : 2u, .countBeside = CountsChains(options, environment)});
   OutputBatch batch;
   batch.inputs = GuardedEffectInputs(options.effect);
   std::string error;
@@ -127,11 +158,14 @@ void RenderOneImage(const RenderOptions& options, const CliEnvironment& environm
   AddProjectOutput(batch, options, projectIndex);
   EffectSession session = OpenEffectSession(environment, options.effect, inputs);
   OwnedFrame output = MakeFrame(session.input.width, session.input.height, options.effect.depth);
+  PendingTraceCount count = StartCountingChains(options, environment, session, inputs, session.time);
   const HostError result = RenderFrame(*session.host, FrameView(session.input), FrameView(output), session.time);
   if (result != kHostErrorNone) FailCli(DescribeRenderFailure(result, "the image"));
   if (!WriteOutput(batch, imageIndex, EncodeFrame(FrameView(output), options.outputPath), error)) FailCli(error);
   WriteProjectOutput(batch, session, options, projectIndex);
   if (!CommitOutputs(batch, error)) FailCli(error);
+  PrintSummary(options, environment, count, options.outputPath + PngFormatText(session.input, options.effect.depth),
+               "the frame");
 }
 
 void RenderFrames(const RenderOptions& options, const CliEnvironment& environment) {
@@ -142,7 +176,8 @@ void RenderFrames(const RenderOptions& options, const CliEnvironment& environmen
       options.effect, {.renders = std::min(threads, options.frameCount),
                        .fewerWillDo = options.threads == 0,
                        .outputFiles = static_cast<uint64_t>(options.frameCount) + 1,
-                       .outputPathBytes = static_cast<uint64_t>(options.frameCount) * framePathBytes});
+                       .outputPathBytes = static_cast<uint64_t>(options.frameCount) * framePathBytes,
+                       .countBeside = CountsChains(options, environment)});
   CheckRoomForFrames(options, inputs);
   OutputBatch batch;
   batch.inputs = GuardedEffectInputs(options.effect);
@@ -157,8 +192,13 @@ void RenderFrames(const RenderOptions& options, const CliEnvironment& environmen
   AddProjectOutput(batch, options, projectIndex);
   EffectSession session = OpenEffectSession(environment, options.effect, inputs);
 
+  // Every frame sees the values as the run began, and so does the count.
+  int32_t lastTime = 0;
+  FrameStartTime(options.frameCount - 1, options.effect.timing, lastTime);
+  PendingTraceCount count = StartCountingChains(options, environment, session, inputs, lastTime);
   ProgressBar progress;
-  StartProgress(progress, environment.streams.showProgress ? environment.streams.err : nullptr, options.frameCount);
+  const bool showProgress = environment.streams.showProgress && !options.quiet;
+  StartProgress(progress, showProgress ? environment.streams.err : nullptr, options.frameCount);
   const HostFrame input = FrameView(session.input);
   AnimationJob job;
   job.input = &input;
@@ -182,6 +222,13 @@ void RenderFrames(const RenderOptions& options, const CliEnvironment& environmen
   if (!rendered) FailCli(error);
   WriteProjectOutput(batch, session, options, projectIndex);
   if (!CommitOutputs(batch, error)) FailCli(error);
+  const int32_t frames = options.frameCount;
+  const std::string last = frames == 1 ? "" : JoinText({" to ", FrameFileName(frames - 1, frames)});
+  PrintSummary(options, environment, count,
+               JoinText({std::to_string(frames), frames == 1 ? " frame, " : " frames, ",
+                         OutputFilePath(options.outputPath, FrameFileName(0, frames)), last,
+                         PngFormatText(session.input, options.effect.depth)}),
+               "the last frame");
 }
 
 }  // namespace

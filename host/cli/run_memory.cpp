@@ -7,17 +7,22 @@
 namespace {
 
 constexpr uint64_t kImageBytesPerPixel = 4;  // 8-bit RGBA
-// A PNG file holds at most about as many bytes as its 8-bit pixels.
+// A PNG file holds at most about as many bytes as its pixels: 8-bit RGBA,
+// or 16-bit at the deeper depths.
 constexpr uint64_t kPngBytesPerPixel = 4;
+constexpr uint64_t kWidePngBytesPerPixel = 8;
 
 }  // namespace
 
 uint64_t EstimateRunBytes(const RunMemoryPlan& plan) {
   const auto frameBytes = static_cast<uint64_t>(DepthPixelBytes(plan.depth));
-  const uint64_t perRender = frameBytes + kRenderWorkBytesPerPixel + kImageBytesPerPixel + kPngBytesPerPixel;
-  return kProcessBaseBytes + plan.outputs * kBytesPerOutput + plan.outputPathBytes + plan.inputPixels * (kImageBytesPerPixel + frameBytes) +
+  const uint64_t pngBytes = plan.depth > 8 ? kWidePngBytesPerPixel : kPngBytesPerPixel;
+  const uint64_t perRender = frameBytes + kRenderWorkBytesPerPixel + kImageBytesPerPixel + pngBytes;
+  return kProcessBaseBytes + plan.outputs * kBytesPerOutput + plan.outputPathBytes +
+         plan.inputPixels * (kImageBytesPerPixel + frameBytes) +
          (plan.mapPixels + plan.heldFramePixels) * frameBytes + plan.windowPixels * kWindowBytesPerPixel +
-         static_cast<uint64_t>(plan.renders) * plan.inputPixels * perRender;
+         static_cast<uint64_t>(plan.renders) * plan.inputPixels * perRender +
+         static_cast<uint64_t>(plan.analyses) * plan.inputPixels * kAnalysisWorkBytesPerPixel;
 }
 
 int32_t RendersThatFit(const RunMemoryPlan& plan, uint64_t limitBytes) {

@@ -8,8 +8,11 @@
 // field, stroke planes, and the chains of a dense skeleton smoothed four
 // times: kRenderWorkBytesPerPixel, from measured peaks; a test holds a heavy
 // render's peak between half the estimate and all of it), and the 8-bit
-// image and PNG file of the frame written. Per output file, the writer's record of
-// it: its path, and a fixed part (kBytesPerOutput). An editing session also keeps frames beside the render's (its layer
+// image and PNG file of the frame written (twice the bytes for a 16-bit
+// PNG). Per analysis beside the renders (the chains a run's summary counts),
+// its buffers (kAnalysisWorkBytesPerPixel). Per output file, the writer's
+// record of it: its path, and a fixed part (kBytesPerOutput). An editing
+// session also keeps frames beside the render's (its layer
 // and Map Layer at 1/N, the last frame) and draws windows: per pixel of the
 // larger window, its RGBA image, Cairo's surface for the overlay's strokes
 // and the window's PNG file. Plus the process itself. Sizes in 64 bits.
@@ -19,6 +22,10 @@
 #include <string>
 
 constexpr uint64_t kRenderWorkBytesPerPixel = 64;
+// The analysis alone: masks, distance field, skeleton and chains (measured
+// at about 27 bytes a pixel on dense text with Bezier fitting subdivided
+// four times, intermediates kept).
+constexpr uint64_t kAnalysisWorkBytesPerPixel = 32;
 constexpr uint64_t kProcessBaseBytes = uint64_t{64} << 20;
 constexpr uint64_t kBytesPerOutput = 256;
 constexpr uint64_t kWindowBytesPerPixel = 12;
@@ -32,6 +39,7 @@ struct RunMemoryPlan {
   uint64_t outputPathBytes = 0;  // of their paths, added up
   uint64_t heldFramePixels = 0;  // frames at the chosen depth a session keeps
   uint64_t windowPixels = 0;     // of the larger window a session draws; 0 without windows
+  int32_t analyses = 0;          // beside the renders: the count of a run's summary
 };
 
 uint64_t EstimateRunBytes(const RunMemoryPlan& plan);

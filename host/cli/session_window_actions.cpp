@@ -50,7 +50,9 @@ std::string Window(EditingSession& session, std::string_view argument, int32_t w
 std::string RenderAction(EditingSession& session, std::string_view argument) {
   const std::string_view path = ExpectImagePath(session, argument);
   const OwnedFrame& frame = CurrentFrame(session);
-  WriteImage(path, ImageFromFrame(FrameView(session.frame)));
+  // The frame as render writes it: 16-bit at the deeper depths.
+  std::string error;
+  if (!WriteFramePngFile(std::string(path), FrameView(session.frame), error)) FailCli(error);
   return JoinText({path, ", ", SizeText(frame.width, frame.height), " at ", SessionTimeText(session)});
 }
 

@@ -36,7 +36,9 @@ TEST(AnimationCli, WritesOneNumberedImagePerFrameEndingOnTheSingleRenderAtThatTi
   const std::string key = "Reveal Progress (%)=0@0,100@1";
   const CliRun run = RunCli({"render", input, "-o", frames, "--frames", "5", "--fps", "4", "--key", key});
   ASSERT_EQ(run.code, 0) << run.err;
-  EXPECT_EQ(run.out + run.err, "");  // no progress bar off a terminal
+  // No progress bar off a terminal: only what was written.
+  EXPECT_EQ(run.out + run.err, "spindrel: wrote 5 frames, " + frames +
+                                   "frame_0000.png to frame_0004.png (96x64, 8-bit RGBA); the last frame has 3 chains\n");
   EXPECT_EQ(FileNames(frames), (std::vector<std::string>{"frame_0000.png", "frame_0001.png", "frame_0002.png",
                                                          "frame_0003.png", "frame_0004.png"}));
   ASSERT_EQ(RunCli({"render", input, "-o", dir + "/single.png", "--time", "1", "--fps", "4", "--key", key}).code, 0);

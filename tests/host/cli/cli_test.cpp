@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "tests/host/cli/cli_run.h"
+#include "tests/host/reference_host_fixture.h"
 #include "tests/scratch_directory.h"
 
 namespace fs = std::filesystem;
@@ -125,9 +127,9 @@ TEST(Cli, ProjectSavedByOneRenderIsLoadedByTheNext) {
   const std::string again = scratch.File("project_again.json");
   const std::string output = scratch.File("project.png");
   ASSERT_EQ(RunCli({"render", SamplePath(), "-o", output, "--depth", "16", "--set", "Line Width=7", "--set",
-                    "Start Point=10,20", "--save-project", project}).err, "");
+                    "Start Point=10,20", "--save-project", project, "-q"}).err, "");
   ASSERT_EQ(RunCli({"render", SamplePath(), "-o", output, "--depth", "32", "--project", project, "--save-project",
-                    again}).err, "");
+                    again, "--quiet"}).err, "");
   EXPECT_EQ(ReadText(project), ReadText(again));
   EXPECT_NE(ReadText(project).find("\"value\": 7"), std::string::npos);
 }
@@ -179,5 +181,123 @@ TEST(Cli, RunByNameUsesOnlyTheFilesBesideTheProgram) {
     ASSERT_GE(lines.size(), c.lines.size());
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + c.lines.size()), c.lines);
     EXPECT_FALSE(fs::exists(dir + "/decoy-ran"));
+  }
+}
+
+// Every command answers --help and help COMMAND with its own usage, options
+// and an example; a label that matches nothing names the closest ones; and
+// a point's default as params shows it is a value --set takes.
+TEST(Cli, HelpAndLabelsAnswerWhereAUserLooks) {
+  for (const char* command : {"about", "params", "render", "analyse", "session", "help"}) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {command, "--help"}, {"help", command}, {command, "-h"}}) {
+      SCOPED_TRACE(args[0] + " " + args[1]);
+      const CliRun run = RunCli(args);
+      EXPECT_EQ(run.code, 0);
+      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(run.out.rfind("usage: spindrel " + std::string(command), 0), 0u) << run.out;
+      EXPECT_NE(run.out.find("\noptions:"), std::string::npos) << run.out;
+      EXPECT_NE(run.out.find("\nexample:\n  "), std::string::npos) << run.out;
+    }
+  }
+  const ScratchDirectory scratch("cli-labels");
+  const std::string output = scratch.File("out.png");
+  const std::string in = SamplePath();
+  const std::vector<std::pair<std::vector<std::string>, std::string>> refused = {
+      {{"help", "frobnicate"}, "unknown command \"frobnicate\" (try spindrel --help)"},
+      {{"render", in, "-o", output, "--set", "Reveal Progress=50"},
+       "--set: unknown parameter \"Reveal Progress\" (did you mean \"Reveal Progress (%)\"?)"},
+      {{"render", in, "-o", output, "--key", "opacity=0@0,100@1"},
+       "--key: unknown parameter \"opacity\" (did you mean \"Output Style/Opacity (%)\" or \"Particles/Opacity (%)\"?)"},
+      {{"analyse", in, "-o", scratch.File("analysis"), "--set", "Treshold=100"},
+       "--set: unknown parameter \"Treshold\" (did you mean \"Threshold\"?)"},
+      {{"render", in, "-o", output, "--set", "Bogus=1"}, "--set: unknown parameter \"Bogus\" (spindrel params lists them)"},
+  };
+  for (const auto& [args, message] : refused) {
+    const CliRun run = RunCli(args);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err, "spindrel: error: " + message + "\n");
+  }
+  // Every value set to the default params shows renders the default frame
+  // (half written, so that where the writing starts shows).
+  std::vector<std::string> defaults;
+  for (const std::string& line : Lines(RunCli({"params"}).out)) {
+    std::vector<std::string> fields;
+    std::istringstream stream(line);
+    for (std::string field; std::getline(stream, field, '\t');) fields.push_back(field);
+    if (fields.size() == 5 && fields[0] != "id") defaults.insert(defaults.end(), {"--set", fields[0] + "=" + fields[4]});
+  }
+  const auto halfWritten = [&](const std::vector<std::string>& values) {
+    std::vector<std::string> args = {"render", in, "-o", output, "-q"};
+    args.insert(args.end(), values.begin(), values.end());
+    args.insert(args.end(), {"--set", "Reveal Progress (%)=40"});
+    EXPECT_EQ(RunCli(args).err, "");
+    return ReadPng(output).pixels;
+  };
+  const std::vector<uint8_t> byDefault = halfWritten({});
+  EXPECT_EQ(halfWritten(defaults), byDefault);
+  EXPECT_NE(halfWritten({"--set", "Start Point=700,200"}), byDefault);
+}
+
+// After success render and analyse say what they wrote and how many chains
+// the frame had, with a hint naming what to try when it traced nothing or
+// the background: dark ink on white paper traces the paper, a dark logo on
+// transparency at the default Channel traces nothing.
+TEST(Cli, ARunSaysWhatItWroteAndHintsWhenTheFrameLooksWrong) {
+  const ScratchDirectory scratch("cli-summary");
+  const RgbaImage ink = TextInkImage(160, 96, 5);
+  RgbaImage page = ink;
+  RgbaImage logo = ink;
+  for (size_t i = 0; i < ink.pixels.size(); i += 4) {
+    const bool inked = ink.pixels[i + 3] != 0;
+    for (size_t c = 0; c < 3; ++c) page.pixels[i + c] = inked ? 20 : 250;
+    page.pixels[i + 3] = 255;
+    const uint8_t logoColour[4] = {40, 30, 120, 255};
+    for (size_t c = 0; c < 4; ++c) logo.pixels[i + c] = inked ? logoColour[c] : 0;
+  }
+  std::string error;
+  const std::string pagePath = scratch.File("page.png");
+  const std::string logoPath = scratch.File("logo.png");
+  ASSERT_TRUE(WritePngFile(pagePath, page, error)) << error;
+  ASSERT_TRUE(WritePngFile(logoPath, logo, error)) << error;
+  const std::string output = scratch.File("out.png");
+  const std::string otherModule = scratch.File("Other.so");
+  fs::copy_file(SPINDREL_MODULE_PATH, otherModule);
+  const std::string wrote = "spindrel: wrote " + output + " (160x96, 8-bit RGBA); ";
+  const std::string paperHint = "% of the layer, likely its background; for dark ink on light paper try --set "
+                                "\"Invert Input=on\", or another Channel or Threshold";
+  const std::string blankHint = "spindrel: hint: nothing was traced; for dark ink try --set \"Invert Input=on\", "
+                                "for a logo on transparency --set \"Channel=Alpha\", or another --set \"Threshold=N\" "
+                                "(0 to 255)";
+  struct Case {
+    std::vector<std::string> args;
+    std::string summary;  // the first line, up to the chain count
+    std::string hint;     // in the second line; empty: none
+  };
+  const Case cases[] = {
+      {{"render", pagePath, "-o", output}, wrote + "the frame has ", paperHint},
+      {{"render", pagePath, "-o", output, "--set", "Invert Input=on"}, wrote + "the frame has ", ""},
+      {{"analyse", pagePath, "-o", scratch.File("analysis")},
+       "spindrel: wrote 5 files to " + scratch.File("analysis") + "; the frame has ", paperHint},
+      {{"render", logoPath, "-o", output}, wrote + "the frame has 0 chains", blankHint},
+      {{"render", logoPath, "-o", output, "--set", "Channel=Alpha", "--depth", "16"},
+       "spindrel: wrote " + output + " (160x96, 16-bit RGBA); the frame has ", ""},
+      {{"render", logoPath, "-o", output, "-q"}, "", ""},
+      {{"--module", otherModule, "render", logoPath, "-o", output},
+       wrote + "chains not counted (--module is not this program's own)", ""},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& arg : c.args) shown += arg + " ";
+    SCOPED_TRACE(shown);
+    const CliRun run = RunCli(c.args);
+    EXPECT_EQ(run.code, 0);
+    const std::vector<std::string> lines = Lines(run.err);
+    ASSERT_EQ(lines.size(), (c.summary.empty() ? 0u : 1u) + (c.hint.empty() ? 0u : 1u)) << run.err;
+    if (lines.empty()) continue;
+    EXPECT_EQ(lines[0].rfind(c.summary, 0), 0u) << lines[0];
+    if (!c.hint.empty()) {
+      EXPECT_NE(lines[1].find(c.hint), std::string::npos) << lines[1];
+    }
   }
 }

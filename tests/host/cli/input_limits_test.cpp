@@ -147,7 +147,7 @@ TEST(InputLimits, TheEstimateGrowsWithDepthMapAndRendersAndDecidesTheThreads) {
             kProcessBaseBytes + kBytesPerOutput + pixels * (4 + 4) + pixels * (4 + 64 + 4 + 4));
   EXPECT_EQ(EstimateRunBytes({pixels, 0, 8, 1, 1001}) - EstimateRunBytes({pixels, 0, 8, 1, 1}), 1000 * kBytesPerOutput);
   EXPECT_EQ(EstimateRunBytes({pixels, pixels, 32, 3}) - EstimateRunBytes({pixels, 0, 32, 1}),
-            pixels * 16 + 2 * pixels * (16 + 64 + 4 + 4));
+            pixels * 16 + 2 * pixels * (16 + 64 + 4 + 8));
   const RunMemoryPlan eight{pixels, 0, 8, 8};
   for (int32_t fit : {0, 1, 5, 8}) {
     RunMemoryPlan exact = eight;
@@ -174,7 +174,8 @@ TEST(InputLimits, TheMemoryEstimateHoldsTheMeasuredPeakAndIsAtMostTwiceIt) {
   ASSERT_TRUE(WritePngFile(input, TextInkImage(2000, 2000, 3, 16), error)) << error;
   PngHeader header;
   ASSERT_TRUE(ReadPngHeader(input, header, error)) << error;
-  const uint64_t estimate = EstimateRunBytes(PlanRunMemory(header, PngHeader{}, 32, PlannedRun{}));
+  const uint64_t estimate =
+      EstimateRunBytes(PlanRunMemory(header, PngHeader{}, 32, PlannedRun{.countBeside = true}));
   // A child's peak starts from this process's peak, which the system resets to what it holds now.
   std::ofstream("/proc/self/clear_refs") << "5";
   const CliProcess process = StartCli({"render", input, "-o", scratch.File("out.png"), "--depth", "32", "--set",

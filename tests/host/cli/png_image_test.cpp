@@ -3,6 +3,11 @@
 #include "host/cli/png_image.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
+
+#include <cmath>
+#include <csetjmp>
+#include <cstring>
 
 #include <cstdio>
 #include <fstream>
@@ -15,6 +20,42 @@
 #include "tests/scratch_directory.h"
 
 namespace {
+
+// A PNG's samples as stored (RGBA rows, 16-bit ones as their values), read
+// with libpng's own reader, so that nothing converts them on the way.
+struct StoredPng {
+  int bitDepth = 0;
+  std::vector<uint16_t> samples;
+};
+
+StoredPng ReadStoredPng(const std::string& bytes) {
+  struct Source {
+    const std::string* bytes;
+    size_t at;
+  } source{&bytes, 0};
+  StoredPng stored;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png)) == 0) {
+    png_set_read_fn(png, &source, [](png_structp p, png_bytep out, png_size_t length) {
+      auto* from = static_cast<Source*>(png_get_io_ptr(p));
+      if (from->at + length > from->bytes->size()) png_error(p, "the file ends early");
+      std::memcpy(out, from->bytes->data() + from->at, length);
+      from->at += length;
+    });
+    png_read_info(png, info);
+    stored.bitDepth = png_get_bit_depth(png, info);
+    std::vector<uint8_t> row(png_get_rowbytes(png, info));
+    for (png_uint_32 y = 0; y < png_get_image_height(png, info); ++y) {
+      png_read_row(png, row.data(), nullptr);
+      for (size_t i = 0; i < row.size(); i += stored.bitDepth / 8) {
+        stored.samples.push_back(stored.bitDepth == 16 ? static_cast<uint16_t>(row[i] << 8 | row[i + 1]) : row[i]);
+      }
+    }
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  return stored;
+}
 
 TEST(PngImage, WrittenFilesReadBackIdentically) {
   std::mt19937 rng(3);
@@ -37,17 +78,14 @@ TEST(PngImage, WrittenFilesReadBackIdentically) {
     ASSERT_TRUE(ReadPngFile(path, back, error)) << error;
     EXPECT_TRUE(back.width == w && back.height == h && back.pixels == image.pixels) << w << "x" << h << " kind " << kind;
   }
-  // Frames of every depth encode as their images do.
-  for (int32_t depth : {8, 16, 32}) {
-    RgbaImage image{61, 7, std::vector<uint8_t>(61 * 7 * 4)};
-    for (uint8_t& byte : image.pixels) byte = static_cast<uint8_t>(rng());
-    OwnedFrame frame = FrameFromImage(image, depth);
-    std::string fromFrame, fromImage, error;
-    ASSERT_TRUE(EncodeFramePng(FrameView(frame), fromFrame, error)) << error;
-    ASSERT_TRUE(EncodePng(ImageFromFrame(FrameView(frame)), fromImage, error)) << error;
-    EXPECT_EQ(fromFrame, fromImage) << depth;
-  }
-  std::string error;
+  // An 8-bit frame encodes as its image does.
+  RgbaImage image{61, 7, std::vector<uint8_t>(61 * 7 * 4)};
+  for (uint8_t& byte : image.pixels) byte = static_cast<uint8_t>(rng());
+  OwnedFrame frame = FrameFromImage(image, 8);
+  std::string fromFrame, fromImage, error;
+  ASSERT_TRUE(EncodeFramePng(FrameView(frame), fromFrame, error)) << error;
+  ASSERT_TRUE(EncodePng(image, fromImage, error)) << error;
+  EXPECT_EQ(fromFrame, fromImage);
   std::string bytes;
   EXPECT_FALSE(EncodePng(RgbaImage{2, 2, std::vector<uint8_t>(15)}, bytes, error));
 }
@@ -81,6 +119,38 @@ TEST(PngImage, EveryEncodingReadsAsItsEightBitPlainTwin) {
       ASSERT_TRUE(ReadPngFile(path, fromFile, error)) << error;
       EXPECT_EQ(fromFile.pixels, fromTwin.pixels);
     }
+  }
+}
+
+// Frames rendered deeper keep their values: 16-bit PNGs, the host's 16-bit
+// channels (white at 32768) and float channels scaled to 0..65535, halves up.
+TEST(PngImage, DeeperFramesAreWrittenAs16BitFilesKeepingTheirValues) {
+  const std::vector<uint16_t> host16 = {0, 1, 16384, 32767, 32768, 40000};
+  const std::vector<float> floats = {-0.5f, std::nanf(""), 0.25f, 0.5f, 1.0f, 2.0f};
+  const std::vector<std::vector<uint16_t>> expected = {{0, 2, 32768, 65533, 65535, 65535},
+                                                       {0, 0, 16384, 32768, 65535, 65535}};
+  for (int32_t depth : {16, 32}) {
+    // One opaque grey pixel per value: alpha, red, green, blue.
+    OwnedFrame frame = MakeFrame(6, 1, depth);
+    for (size_t x = 0; x < 6; ++x) {
+      for (size_t c = 0; c < 4; ++c) {
+        const size_t at = x * 4 + c;
+        if (depth == 16) {
+          const uint16_t value = c == 0 ? uint16_t{32768} : host16[x];
+          std::memcpy(&frame.storage[at * 2], &value, 2);
+        } else {
+          const float value = c == 0 ? 1.0f : floats[x];
+          std::memcpy(&frame.storage[at * 4], &value, 4);
+        }
+      }
+    }
+    std::string bytes, error;
+    ASSERT_TRUE(EncodeFramePng(FrameView(frame), bytes, error)) << error;
+    const StoredPng stored = ReadStoredPng(bytes);
+    ASSERT_EQ(stored.bitDepth, 16) << depth;
+    std::vector<uint16_t> want;
+    for (uint16_t value : expected[depth == 16 ? 0 : 1]) want.insert(want.end(), {value, value, value, 65535});
+    EXPECT_EQ(stored.samples, want) << depth;
   }
 }
 

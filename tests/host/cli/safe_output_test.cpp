@@ -190,7 +190,7 @@ TEST(SafeOutput, NoOutputIsAnInput) {
   const std::string project = dir + "/in/project.json";
   const std::string actions = dir + "/in/actions.txt";
   fs::copy_file(input, map);
-  ASSERT_EQ(RunCli({"render", input, "-o", dir + "/in/first.png", "--save-project", project}).err, "");
+  ASSERT_EQ(RunCli({"render", input, "-o", dir + "/in/first.png", "--save-project", project, "-q"}).err, "");
   WriteText(actions, "render " + input + "\n");
   fs::create_symlink("input.png", dir + "/in/link.png");
   fs::create_hard_link(input, dir + "/in/hard.png");
@@ -230,7 +230,8 @@ TEST(SafeOutput, NoOutputIsAnInput) {
   EXPECT_EQ(Snapshot(dir), before);
 
   // Saving the project over the one the run read is saving it, as a host does.
-  EXPECT_EQ(RunCli({"render", input, "-o", dir + "/out.png", "--project", project, "--save-project", project}).err, "");
+  EXPECT_EQ(RunCli({"render", input, "-o", dir + "/out.png", "--project", project, "--save-project", project, "-q"}).err,
+            "");
   EXPECT_EQ(RunSessionCli({input, "--project", project, "--save-project", project}, "").err, "");
 
   // Nor does a session line write the project the session saves when it ends.
@@ -324,8 +325,8 @@ TEST(SafeOutput, FailedWritesLeaveThePreviousRunInPlace) {
   const std::string analysis = dir + "/analysis";
   const std::string key = "Reveal Progress (%)=0@0,100@1";
   ASSERT_EQ(RunCli({"render", input, "-o", frames, "--frames", "6", "--fps", "5", "--key", key, "--save-project",
-                    project}).err, "");
-  ASSERT_EQ(RunCli({"analyse", input, "-o", analysis}).err, "");
+                    project, "-q"}).err, "");
+  ASSERT_EQ(RunCli({"analyse", input, "-o", analysis, "-q"}).err, "");
   uintmax_t smallest = UINTMAX_MAX;
   uintmax_t largest = 0;
   for (const auto& entry : fs::directory_iterator(frames)) {
@@ -396,7 +397,7 @@ TEST(SafeOutput, ARunIntoAFolderInUseIsRefused) {
   }
   kill(first.pid, SIGTERM);
   WaitCli(first);
-  EXPECT_EQ(RunCli({"render", input, "-o", frames, "--frames", "2", "--fps", "24"}).err, "");
+  EXPECT_EQ(RunCli({"render", input, "-o", frames, "--frames", "2", "--fps", "24", "-q"}).err, "");
 }
 
 // Past a file-size limit (ulimit -f) the system sends SIGXFSZ, which would

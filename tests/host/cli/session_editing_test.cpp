@@ -250,7 +250,8 @@ TEST(SessionEditing, ChainsPastNinetyNineSaveAndReopenToTheSameFrame) {
        {"press: Slot 1 - Chain A (0=off) = 150, Slot 1 - Chain B (0=off) = 200; undo group \"Spindrel: Blend Chains\""}},
   };
   const std::string plain = scratch.File("plain.png");
-  ASSERT_EQ(RunCli({"render", input, "-o", plain, "--set", values[0], "--set", values[1], "--set", values[2]}).err, "");
+  ASSERT_EQ(RunCli({"render", input, "-o", plain, "-q", "--set", values[0], "--set", values[1], "--set", values[2]}).err,
+            "");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.presses.back());
     const std::string edited = scratch.File("edited.png");
@@ -265,7 +266,7 @@ TEST(SessionEditing, ChainsPastNinetyNineSaveAndReopenToTheSameFrame) {
       if (line.rfind("press: ", 0) == 0) presses.push_back(line);
     }
     EXPECT_EQ(presses, c.presses);
-    const CliRun reopen = RunCli({"render", input, "-o", reopened, "--project", project});
+    const CliRun reopen = RunCli({"render", input, "-o", reopened, "--project", project, "-q"});
     ASSERT_EQ(reopen.err, "");
     EXPECT_EQ(ReadPng(reopened).pixels, ReadPng(edited).pixels);
     EXPECT_NE(ReadPng(edited).pixels, ReadPng(plain).pixels);
