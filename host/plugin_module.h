@@ -1,5 +1,5 @@
 // Loading the plug-in module at run time. One realisation per platform
-// (platform/linux, platform/windows).
+// (platform/linux/host, platform/windows/host).
 #pragma once
 
 #include <string>

@@ -1,6 +1,6 @@
 // Whether the process's standard error is an interactive terminal, so that
 // progress can be drawn there. One realisation per platform
-// (platform/linux, platform/windows).
+// (platform/linux/host, platform/windows/host).
 #pragma once
 
 bool StandardErrorIsTerminal();

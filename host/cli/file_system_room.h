@@ -1,7 +1,7 @@
 // The room left on the file system that would hold a path: free space and
 // free files (inodes) that an ordinary user may still take. One realisation
 // per platform that builds the command line
-// (platform/linux/cli_file_system_room.cpp).
+// (platform/linux/cli/file_system_room.cpp).
 #pragma once
 
 #include <cstdint>

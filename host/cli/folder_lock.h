@@ -2,7 +2,7 @@
 // an analysis) from when the folder is ready until its outputs are in place
 // or dropped, so that two runs never write into one folder at once and mix
 // their files. One realisation per platform that builds the command line
-// (platform/linux/cli_folder_lock.cpp).
+// (platform/linux/cli/folder_lock.cpp).
 #pragma once
 
 #include <string>

@@ -2,7 +2,7 @@
 // physical memory, or less when the process is held to a lower limit (its
 // address-space or data limit, its control group's memory limit). One
 // realisation per platform that builds the command line
-// (platform/linux/cli_memory_limit.cpp).
+// (platform/linux/cli/memory_limit.cpp).
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The file-system operations the safe output writer needs, with the
 // system's own reason on failure. One realisation per platform that builds
-// the command line (platform/linux/cli_output_files.cpp).
+// the command line (platform/linux/cli/output_files.cpp).
 #pragma once
 
 #include <cstdint>

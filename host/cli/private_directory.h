@@ -2,7 +2,7 @@
 // /tmp), made under a fresh unpredictable name and readable, writable and
 // searchable by its owner only, for scratch files that nobody else may read,
 // replace or plant. One realisation per platform that builds the command
-// line (platform/linux/cli_private_directory.cpp).
+// line (platform/linux/cli/private_directory.cpp).
 #pragma once
 
 #include <string>

@@ -5,7 +5,7 @@
 // stop_cleanup.h), says so on standard error and ends by the signal, so no
 // partial file (and no core file) is left. Call once at the start of main, before any thread
 // starts: the signals are then taken by one watching thread. One realisation
-// per platform that builds the command line (platform/linux/cli_stop_signals.cpp).
+// per platform that builds the command line (platform/linux/cli/stop_signals.cpp).
 #pragma once
 
 void StopCleanlyOnSignals();

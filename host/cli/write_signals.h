@@ -5,7 +5,7 @@
 //    full disk.
 // Without this the process would die at once, silently, with its
 // temporaries left behind. Call once at the start of main. One realisation
-// per platform that builds the command line (platform/linux/cli_write_signals.cpp).
+// per platform that builds the command line (platform/linux/cli/write_signals.cpp).
 #pragma once
 
 void ReportWriteSignalsAsWriteErrors();

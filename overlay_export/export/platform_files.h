@@ -1,6 +1,6 @@
 // The file operations that differ between platforms and that the export
 // writers need to replace a file only once its new contents are complete.
-// One realisation for Windows (platform/windows) and one for POSIX systems
+// One realisation for Windows (platform/windows/effect) and one for POSIX systems
 // (platform/posix).
 #pragma once
 

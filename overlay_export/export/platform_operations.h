@@ -1,6 +1,6 @@
 // What the export commands and Create Shape Layer ask of the desktop: a save
 // prompt, a modal alert and the temporary directory. One realisation per
-// platform (platform/windows, platform/macos, platform/linux).
+// platform (platform/windows/effect, platform/macos, platform/linux/effect).
 //
 // Callers name what they want to say, not the words: each platform picks
 // its own text and caption for a message (macOS shows different texts from

@@ -1,4 +1,4 @@
-#include "platform/linux/dialog_tool.h"
+#include "platform/linux/effect/dialog_tool.h"
 
 #include <fcntl.h>
 #include <spawn.h>

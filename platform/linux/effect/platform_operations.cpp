@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "overlay_export/export/export_texts.h"
-#include "platform/linux/dialog_tool.h"
+#include "platform/linux/effect/dialog_tool.h"
 
 namespace {
 
