@@ -44,13 +44,6 @@ void ImageRowFrom8Bit(const uint8_t* __restrict row, uint8_t* __restrict out, si
   }
 }
 
-int32_t DepthOfFrame(const HostFrame& frame) {
-  const int32_t perPixel = frame.width > 0 ? frame.rowBytes / frame.width : 0;
-  if (perPixel >= 16) return 32;
-  if (perPixel >= 8) return 16;
-  return 8;
-}
-
 struct To8Bit {
   uint8_t operator()(float value) const { return FromFloat(value); }
   uint8_t operator()(uint16_t value) const { return From16(value); }
@@ -93,6 +86,13 @@ void ConvertedRow(const HostFrame& frame, int32_t y, Sample* out, const Convert&
 bool IsFrameDepth(int32_t depth) { return depth == 8 || depth == 16 || depth == 32; }
 
 int32_t DepthPixelBytes(int32_t depth) { return depth == 32 ? 16 : depth == 16 ? 8 : 4; }
+
+int32_t DepthOfFrame(const HostFrame& frame) {
+  const int32_t perPixel = frame.width > 0 ? frame.rowBytes / frame.width : 0;
+  if (perPixel >= 16) return 32;
+  if (perPixel >= 8) return 16;
+  return 8;
+}
 
 OwnedFrame MakeFrame(int32_t width, int32_t height, int32_t depth) {
   OwnedFrame frame;

@@ -28,6 +28,9 @@ struct OwnedFrame {
 
 bool IsFrameDepth(int32_t depth);
 int32_t DepthPixelBytes(int32_t depth);
+// A frame's depth as the effect tells it, from rowBytes / width: 32 from 16
+// bytes a pixel, 16 from 8, otherwise (also at width 0) 8.
+int32_t DepthOfFrame(const HostFrame& frame);
 
 OwnedFrame MakeFrame(int32_t width, int32_t height, int32_t depth);  // all channels 0
 HostFrame FrameView(OwnedFrame& frame);

@@ -2,34 +2,27 @@
 
 #include <cmath>
 
+#include "host/cli/in_process_analysis.h"
 #include "host/frame_resample.h"
 #include "host/raster/window_raster.h"
 #include "host/text_join.h"
 #include "host_interface/host_fixed_point.h"
-#include "model/param_ids.h"
-#include "model/read_render_settings.h"
-#include "render/render_command.h"
 
 namespace {
 
 // The chains the render at the current values and time will trace, found
 // by the same stage functions in this process; any change the stages flag
 // is dropped, so the render still sees the values as they are.
-std::vector<std::vector<IntPoint>> AnalyseChains(EditingSession& session) {
-  const HostFrame input = FrameView(session.layer);
-  std::vector<std::vector<IntPoint>> chains;
-  const auto analyse = [&](HostInData& in, HostParamDef* params[]) {
-    const RenderSettings settings = ReadRenderSettings(params);
-    const RenderAnalysis analysis = RunAnalysisStages(in, params, params[PARAM_INPUT]->u.layer, settings, false);
-    for (const ChainRecord& chain : analysis.chains) chains.push_back(chain.points);
-    return kHostErrorNone;
-  };
-  RunWithCommandParams(*session.effect.host, &input, session.effect.time, analyse, {.changed = ChangedParams::kDrop});
+std::vector<std::vector<AnalysisPixel>> AnalyseChains(EditingSession& session) {
+  InProcessAnalysis analysis = AnalyseInProcess(*session.effect.host, FrameView(session.layer), session.effect.time,
+                                                false, {.changed = ChangedParams::kDrop});
+  std::vector<std::vector<AnalysisPixel>> chains;
+  for (AnalysedChain& chain : analysis.chains) chains.push_back(std::move(chain.points));
   return chains;
 }
 
 // A point the overlay drew, back in the pixels of the analysed layer.
-bool CachePixel(const EditingSession& session, int32_t windowType, DrawPoint point, IntPoint& pixel) {
+bool CachePixel(const EditingSession& session, int32_t windowType, DrawPoint point, AnalysisPixel& pixel) {
   if (!std::isfinite(point.x) || !std::isfinite(point.y)) return false;
   HostFixedPoint fixed{RoundToFixedSaturated(point.x), RoundToFixedSaturated(point.y)};
   if (windowType == kWindowComp) fixed = TransformBack(session.effect.host->windows.layerInComp, fixed);
@@ -40,18 +33,18 @@ bool CachePixel(const EditingSession& session, int32_t windowType, DrawPoint poi
 }
 
 int32_t ChainNumberOfStroke(const EditingSession& session, int32_t windowType, const DrawnStroke& stroke) {
-  std::vector<IntPoint> points;
+  std::vector<AnalysisPixel> points;
   for (const std::vector<DrawPoint>& piece : stroke.subpaths) {
     for (const DrawPoint& point : piece) {
-      IntPoint pixel{};
+      AnalysisPixel pixel{};
       if (!CachePixel(session, windowType, point, pixel)) return 0;
       points.push_back(pixel);
     }
   }
   for (size_t i = 0; i < session.chains.size(); ++i) {
-    const std::vector<IntPoint>& chain = session.chains[i];
+    const std::vector<AnalysisPixel>& chain = session.chains[i];
     const bool same = chain.size() == points.size() &&
-                      std::equal(chain.begin(), chain.end(), points.begin(), [](IntPoint a, IntPoint b) {
+                      std::equal(chain.begin(), chain.end(), points.begin(), [](AnalysisPixel a, AnalysisPixel b) {
                         return a.x == b.x && a.y == b.y;
                       });
     if (same) return static_cast<int32_t>(i + 1);
@@ -99,7 +92,7 @@ void MarkSessionChanged(EditingSession& session) { session.frameCurrent = false;
 
 const OwnedFrame& CurrentFrame(EditingSession& session) {
   if (session.frameCurrent) return session.frame;
-  std::vector<std::vector<IntPoint>> chains = AnalyseChains(session);
+  std::vector<std::vector<AnalysisPixel>> chains = AnalyseChains(session);
   OwnedFrame frame = MakeFrame(session.layer.width, session.layer.height, session.layer.depth);
   const HostError result =
       RenderFrame(*session.effect.host, FrameView(session.layer), FrameView(frame), session.effect.time);

@@ -5,8 +5,8 @@
 #include "host/text_join.h"
 #include "host/untrusted_text.h"
 #include "host/undo_history.h"
-#include "model/chain_blobs.h"
 #include "model/param_ids.h"
+#include "render/in_process_analysis.h"
 
 namespace {
 
@@ -43,9 +43,10 @@ int32_t FindButton(const HostEffectInstance& instance, std::string_view name) {
 std::string ChainLeftOutOfDrawOrder(EditingSession& session, int32_t pressed) {
   if (pressed != PARAM_SET_ORDER) return "";
   const std::vector<int32_t> picked = SelectionShown(session, kWindowComp);
-  if (picked.empty() || picked.front() <= kMaxDrawOrderNumber) return "";
+  const int32_t largest = LargestDrawOrderChainNumber();
+  if (picked.empty() || picked.front() <= largest) return "";
   return JoinText({"; chain ", std::to_string(picked.front()), " does not fit the draw order (chains 1 to ",
-                   std::to_string(kMaxDrawOrderNumber), ")"});
+                   std::to_string(largest), ")"});
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ namespace {
 
 // The chains a render of `image` makes with the host's current values, from
 // the same analysis stages the module runs.
-std::vector<ChainRecord> ChainsOf(ReferenceHost& host, const RgbaImage& image) {
+std::vector<AnalysedChain> ChainsOf(ReferenceHost& host, const RgbaImage& image) {
   OwnedFrame input = FrameFromImage(image, 8);
   return AnalysedChains(host, FrameView(input));
 }
@@ -34,7 +34,7 @@ OwnedFrame Render(ReferenceHost& host, const RgbaImage& image, int32_t time = 0)
 }
 
 // A click where the window shows `layerPoint`.
-HostError Click(ReferenceHost& host, ui_fake::Window& window, IntPoint layerPoint, int32_t modifiers = 0) {
+HostError Click(ReferenceHost& host, ui_fake::Window& window, AnalysisPixel layerPoint, int32_t modifiers = 0) {
   const bool comp = window.context.windowType == kWindowComp;
   HostEventRecord event = ui_fake::ClickEvent(window, (layerPoint.x + (comp ? window.offsetX : 0)) * window.zoom,
                                               (layerPoint.y + (comp ? window.offsetY : 0)) * window.zoom, modifiers);
@@ -67,7 +67,7 @@ std::vector<int32_t> SelectedNumbers(ReferenceHost& host) {
 struct RenderedGlyph {
   std::unique_ptr<ReferenceHost> host = OpenSetUpHost();
   RgbaImage image = GlyphImage();
-  std::vector<ChainRecord> chains;
+  std::vector<AnalysedChain> chains;
   RenderedGlyph() {
     if (host == nullptr) return;
     chains = ChainsOf(*host, image);
@@ -76,7 +76,7 @@ struct RenderedGlyph {
   }
 };
 
-uint8_t AlphaAt(const OwnedFrame& frame, IntPoint p) {
+uint8_t AlphaAt(const OwnedFrame& frame, AnalysisPixel p) {
   return frame.storage[(static_cast<size_t>(p.y) * frame.width + p.x) * 4];
 }
 
@@ -90,7 +90,7 @@ class OverlayModuleOnGlyph : public ::testing::Test {
 
   RenderedGlyph glyph;
   ReferenceHost* host = glyph.host.get();
-  const std::vector<ChainRecord>& chains = glyph.chains;
+  const std::vector<AnalysedChain>& chains = glyph.chains;
   ui_fake::Window window;
 };
 
@@ -116,14 +116,14 @@ TEST_F(OverlayModuleOnGlyph, AClickOnARenderedChainSelectsThatChainsNumber) {
   host->downsampleX = {1, 2};
   host->downsampleY = {1, 2};
   window.context.windowType = kWindowLayer;
-  const IntPoint onStem = PointOn(chains[2]);
+  const AnalysisPixel onStem = PointOn(chains[2]);
   Click(*host, window, {onStem.x * 2, onStem.y * 2});
   EXPECT_EQ(SelectedNumbers(*host), std::vector<int32_t>{3});
 }
 
 TEST_F(OverlayModuleOnGlyph, BlendingTwoChainsOfAGlyphLeavesOneChainFewerInTheNextRender) {
   const RgbaImage& image = glyph.image;
-  const std::vector<ChainRecord>& before = chains;
+  const std::vector<AnalysedChain>& before = chains;
   Click(*host, window, PointOn(before[2]));
   Click(*host, window, PointOn(before[0]), kModifierShift);
   EXPECT_EQ(PressButton(*host, PARAM_BLEND_SELECTED), kHostErrorNone);
@@ -148,10 +148,10 @@ TEST(OverlayModule, ReversingAChainFlipsItsDirectionInTheNextRender) {
   ASSERT_TRUE(ApplyParamAssignment(host->instance, "Reveal Progress (%)=30", error)) << error;
   RgbaImage image{120, 40, std::vector<uint8_t>(120 * 40 * 4, 0)};
   FillRect(image, 10, 15, 110, 21);
-  const std::vector<ChainRecord> chains = ChainsOf(*host, image);
+  const std::vector<AnalysedChain> chains = ChainsOf(*host, image);
   ASSERT_EQ(chains.size(), 1u);
-  const IntPoint start = chains[0].points.front();
-  const IntPoint end = chains[0].points.back();
+  const AnalysisPixel start = chains[0].points.front();
+  const AnalysisPixel end = chains[0].points.back();
   const OwnedFrame forward = Render(*host, image);
   EXPECT_GT(AlphaAt(forward, start), 0);
   EXPECT_EQ(AlphaAt(forward, end), 0);
@@ -191,7 +191,7 @@ TEST(OverlayThreads, ClicksDrawsAndPressesDuringRendersLeaveEveryRenderAsItWasAl
   for (int32_t id = PARAM_SLOT1_CHAIN_A; id <= PARAM_REV_SLOT5; ++id) SetSlider(*host, id, 90 + (id % 10));
   SetSlider(*host, PARAM_TARGET_POSITION, 99);
   const RgbaImage image = TextInkImage(160, 64, 3);
-  const std::vector<ChainRecord> chains = ChainsOf(*host, image);
+  const std::vector<AnalysedChain> chains = ChainsOf(*host, image);
   ASSERT_GE(chains.size(), 4u);
 
   constexpr int32_t kFrames = 6;
@@ -217,7 +217,7 @@ TEST(OverlayThreads, ClicksDrawsAndPressesDuringRendersLeaveEveryRenderAsItWasAl
   window.offsetX = 7;
   int32_t presses = 0;
   for (size_t step = 0; rendersLeft > 0 || step < chains.size(); ++step) {
-    const ChainRecord& chain = chains[step % chains.size()];
+    const AnalysedChain& chain = chains[step % chains.size()];
     Click(*host, window, PointOn(chain), step % 3 != 0 ? kModifierShift : 0);
     HostEventRecord draw = ui_fake::DrawEvent(window);
     EXPECT_EQ(SendEvent(*host, draw), kHostErrorNone);
