@@ -3,11 +3,13 @@
 // point; `spindrel analyse`, the session's chain numbers and the chain
 // count after a render need what the analysis found, which the module
 // keeps to itself, so the command line runs the same analysis stages here,
-// on the parameter array the host builds for a render. It also gives the
-// one fact of the effect's data that a session's message names.
+// on the parameter array the host builds for a render. It also hands on
+// what the host's checks and messages must know of the effect's data: the
+// largest chain number the saved Draw Order holds, and the words of the
+// effect's dialogs, which the host's desktop stand-in accepts.
 //
-// Everything here is plain values of the host's vocabulary: the host sees
-// nothing of the effect's own types.
+// The analysis comes as plain values of its own: the host sees nothing of
+// the effect's types.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +17,7 @@
 
 #include "host_interface/host_param_def.h"
 #include "host_interface/host_records.h"
+#include "model/dialog_texts.h"
 
 // A pixel of the analysed layer, and a position between pixels.
 struct AnalysisPixel {

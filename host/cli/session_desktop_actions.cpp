@@ -8,7 +8,7 @@
 #include "host/desktop/desktop_records.h"
 #include "host/text_join.h"
 #include "model/param_ids.h"
-#include "overlay_export/export/export_texts.h"
+#include "render/in_process_analysis.h"
 
 namespace {
 
@@ -22,12 +22,12 @@ constexpr int kDescriptorsForADialog = 16;
 // nothing was rendered.
 struct ExportButton {
   int32_t paramId;
-  SavePrompt prompt;
-  AlertMessage noData;
+  const SavePromptFields& prompt;
+  const AlertText& noData;
 };
 constexpr ExportButton kExportButtons[] = {
-    {PARAM_EXPORT_PATHS, SavePrompt::kExportJson, AlertMessage::kNoDataExportJson},
-    {PARAM_EXPORT_SVG, SavePrompt::kExportSvg, AlertMessage::kNoDataExportSvg},
+    {PARAM_EXPORT_PATHS, kExportJsonPrompt, kNoDataExportJsonAlert},
+    {PARAM_EXPORT_SVG, kExportSvgPrompt, kNoDataExportSvgAlert},
 };
 
 // The title of the save prompt an export press should have shown and did
@@ -35,12 +35,12 @@ constexpr ExportButton kExportButtons[] = {
 const char* UnshownPromptTitle(int32_t paramId, const std::vector<DesktopEvent>& events) {
   for (const ExportButton& button : kExportButtons) {
     if (button.paramId != paramId) continue;
-    const AlertText noData = AlertTextFor(button.noData);
+    const AlertText& noData = button.noData;
     for (const DesktopEvent& event : events) {
       if (event.kind == DesktopEvent::Kind::kPrompt) return nullptr;
       if (event.title == noData.caption && event.text == RecordText(noData.text)) return nullptr;
     }
-    return SavePromptFieldsFor(button.prompt).title;
+    return button.prompt.title;
   }
   return nullptr;
 }
