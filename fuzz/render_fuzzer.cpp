@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     map = RandomFrame(input, input.TakeInRange(1, kMaxSide), input.TakeInRange(1, kMaxSide), depth);
     mapView = FrameView(map);
   }
-  SetMapLayer(host, withMap ? &mapView : nullptr);
+  SetMapLayer(host.instance, withMap ? &mapView : nullptr);
   OwnedFrame frame = RandomFrame(input, width, height, depth);
   // The first render may change what the next see (a pending merge it
   // carries out); after it, the same render gives the same frame.
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bytes = std::move(output.storage);
   }
   if (frames[1] != frames[2]) FuzzFinding("the same render gave two frames");
-  SetMapLayer(host, nullptr);
+  SetMapLayer(host.instance, nullptr);
   CheckHandleUse(host);
   return 0;
 }

@@ -17,13 +17,7 @@ HostArbCallbackRecord MakeRecord(ArbSelector selector, int32_t paramId) {
 // Makes `handle` the current data and disposes the previous one. Caller
 // holds instance.arbMutex.
 void AdoptCurrentDataLocked(ReferenceHost& host, int32_t paramId, HostHandle handle) {
-  HostHandle previous = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(host.instance.mutex);
-    HostArbitraryValue& value = host.instance.values.at(static_cast<size_t>(paramId)).u.arbitrary;
-    previous = value.valueHandle;
-    value.valueHandle = handle;
-  }
+  const HostHandle previous = ExchangeCurrentDataHandle(host.instance, paramId, handle);
   if (previous != nullptr && previous != handle) ArbDispose(host, paramId, previous);
 }
 
@@ -108,17 +102,12 @@ HostError ArbInterpolate(ReferenceHost& host, int32_t paramId, HostHandle left, 
   return SendArbCallback(host, record);
 }
 
-HostHandle CurrentDataHandle(ReferenceHost& host, int32_t paramId) {
-  std::lock_guard<std::mutex> lock(host.instance.mutex);
-  return host.instance.values.at(static_cast<size_t>(paramId)).u.arbitrary.valueHandle;
-}
-
 void CopyCurrentDataBlocks(ReferenceHost& host, std::vector<HostParamDef>& records) {
   std::lock_guard<std::mutex> lock(host.instance.arbMutex);
   for (size_t id = 0; id < records.size(); ++id) {
     if (records[id].paramType != kParamTypeArbitraryData) continue;
     const auto paramId = static_cast<int32_t>(id);
-    ArbCopy(host, paramId, CurrentDataHandle(host, paramId), records[id].u.arbitrary.valueHandle);
+    ArbCopy(host, paramId, CurrentDataHandle(host.instance, paramId), records[id].u.arbitrary.valueHandle);
   }
 }
 
@@ -133,7 +122,7 @@ void TakeBackDataBlocks(ReferenceHost& host, const DataBlocks& adopted, const Da
 
 HostError FlattenCurrentData(ReferenceHost& host, int32_t paramId, std::vector<uint8_t>& bytes) {
   std::lock_guard<std::mutex> lock(host.instance.arbMutex);
-  return ArbFlatten(host, paramId, CurrentDataHandle(host, paramId), bytes);
+  return ArbFlatten(host, paramId, CurrentDataHandle(host.instance, paramId), bytes);
 }
 
 HostError ReplaceCurrentData(ReferenceHost& host, int32_t paramId, const std::vector<uint8_t>& bytes) {

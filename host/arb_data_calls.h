@@ -5,9 +5,9 @@
 #pragma once
 
 #include <cstdint>
-#include <utility>
 #include <vector>
 
+#include "host/effect_instance.h"
 #include "host_interface/host_arbitrary_data.h"
 #include "host_interface/host_errors.h"
 #include "host_interface/host_param_def.h"
@@ -31,15 +31,12 @@ HostError ArbInterpolate(ReferenceHost& host, int32_t paramId, HostHandle left, 
 HostError FlattenCurrentData(ReferenceHost& host, int32_t paramId, std::vector<uint8_t>& bytes);
 // Unflattens `bytes` and makes the result the parameter's current data.
 HostError ReplaceCurrentData(ReferenceHost& host, int32_t paramId, const std::vector<uint8_t>& bytes);
-HostHandle CurrentDataHandle(ReferenceHost& host, int32_t paramId);
 
 // Gives every data record of `records` (indexed by parameter id) a copy of
 // its parameter's current block, or null where the effect could not make
 // one; all under one lock of instance.arbMutex.
 void CopyCurrentDataBlocks(ReferenceHost& host, std::vector<HostParamDef>& records);
 
-// Parameter ids with data handles.
-using DataBlocks = std::vector<std::pair<int32_t, HostHandle>>;
 // Under one lock of instance.arbMutex: each of `adopted` becomes its
 // parameter's current data (the host takes it over, and disposes the one it
 // replaces), and each of `spent` is disposed (null ones are skipped).

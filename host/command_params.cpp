@@ -89,17 +89,9 @@ CommandParams PrepareCommandParams(ReferenceHost& host, const HostFrame* input, 
   // Point defaults follow this command's own layer, whatever other renders
   // see; a reduced frame is not the layer's size.
   const bool downsampled = IsDownsampled(host);
-  int32_t layerWidth = 0;
-  int32_t layerHeight = 0;
-  if (input != nullptr && !downsampled) {
-    layerWidth = input->width;
-    layerHeight = input->height;
-  } else {
-    std::lock_guard<std::mutex> lock(host.instance.mutex);
-    layerWidth = host.instance.layerWidth;
-    layerHeight = host.instance.layerHeight;
-  }
-  params.records = SnapshotParamValues(host.instance, layerWidth, layerHeight, time);
+  const LayerSize layer =
+      input != nullptr && !downsampled ? LayerSize{input->width, input->height} : CurrentLayerSize(host.instance);
+  params.records = SnapshotParamValues(host.instance, layer.width, layer.height, time);
   for (size_t id = 0; id < params.records.size(); ++id) {
     HostParamDef& record = params.records[id];
     record.changeFlags = 0;

@@ -309,3 +309,51 @@ void SetLayerSize(HostEffectInstance& instance, int32_t width, int32_t height) {
   instance.layerWidth = width;
   instance.layerHeight = height;
 }
+
+void SetMapLayer(HostEffectInstance& instance, const HostFrame* frame) {
+  std::lock_guard<std::mutex> lock(instance.mutex);
+  instance.hasMapLayer = frame != nullptr;
+  instance.mapLayer = frame != nullptr ? *frame : HostFrame{};
+}
+
+HostParamDef InstanceCheckoutParam(HostEffectInstance& instance, int32_t index, int32_t time,
+                                   const HostParamDef* commandRecord, const HostFrame* input) {
+  HostParamDef record = commandRecord != nullptr ? *commandRecord : SnapshotParamValues(instance).at(static_cast<size_t>(index));
+  AnimatedParamValue(instance, index, time, record.u);
+  std::lock_guard<std::mutex> lock(instance.mutex);
+  if (record.paramType == kParamTypeLayer) {
+    record.u.layer = HostFrame{};
+    if (index == 0 && input != nullptr) record.u.layer = *input;
+    if (index != 0 && instance.hasMapLayer) record.u.layer = instance.mapLayer;
+  }
+  ++instance.checkouts;
+  return record;
+}
+
+void InstanceCheckinParam(HostEffectInstance& instance) {
+  std::lock_guard<std::mutex> lock(instance.mutex);
+  ++instance.checkins;
+}
+
+HostHandle CurrentDataHandle(const HostEffectInstance& instance, int32_t id) {
+  std::lock_guard<std::mutex> lock(instance.mutex);
+  return instance.values.at(static_cast<size_t>(id)).u.arbitrary.valueHandle;
+}
+
+HostHandle ExchangeCurrentDataHandle(HostEffectInstance& instance, int32_t id, HostHandle handle) {
+  std::lock_guard<std::mutex> lock(instance.mutex);
+  return std::exchange(instance.values.at(static_cast<size_t>(id)).u.arbitrary.valueHandle, handle);
+}
+
+DataBlocks TakeAllDataHandles(HostEffectInstance& instance) {
+  DataBlocks taken;
+  std::lock_guard<std::mutex> lock(instance.mutex);
+  for (size_t id = 0; id < instance.values.size(); ++id) {
+    HostParamDef& value = instance.values[id];
+    if (value.paramType != kParamTypeArbitraryData) continue;
+    HostParamDef& definition = instance.params[id]->def;
+    taken.emplace_back(static_cast<int32_t>(id), std::exchange(value.u.arbitrary.valueHandle, nullptr));
+    taken.emplace_back(static_cast<int32_t>(id), std::exchange(definition.u.arbitrary.defaultHandle, nullptr));
+  }
+  return taken;
+}

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/param_keyframes.h"
@@ -22,6 +23,8 @@ struct HostParamEntry {
   std::string group;  // label of the enclosing group, empty outside any group
 };
 
+// The instance guards its fields itself: only effect_instance.cpp locks
+// `mutex`.
 struct HostEffectInstance {
   mutable std::mutex mutex;  // guards every field but arbMutex
   // Index = parameter id; entry 0 is the input layer, which the host adds.
@@ -42,8 +45,9 @@ struct HostEffectInstance {
   int64_t checkouts = 0;
   int64_t checkins = 0;
 
-  // Held while current data handles are copied, replaced or disposed, so a
-  // render never copies a handle that another thread is disposing.
+  // Held by the data calls (arb_data_calls.cpp) while current data handles
+  // are copied, replaced or disposed through the effect, so a render never
+  // copies a handle that another thread is disposing.
   std::mutex arbMutex;
 };
 
@@ -109,3 +113,27 @@ StoredParamValue ReadStoredParamValue(const HostEffectInstance& instance, int32_
 // Data parameters are left alone: their blocks are restored through the effect.
 void RestoreStoredParamValue(HostEffectInstance& instance, int32_t id, const StoredParamValue& stored);
 void SetLayerSize(HostEffectInstance& instance, int32_t width, int32_t height);
+
+// The layer Map Layer checkouts return; null for none. The frame must
+// outlive every render.
+void SetMapLayer(HostEffectInstance& instance, const HostFrame* frame);
+
+// What the checkout callback hands the effect for parameter `index` (one
+// the instance has) at `time`: the command's own record when it has one
+// (`commandRecord`), else the stored value, animated to `time`; a layer is
+// the command's `input` for parameter 0 (none without one) and the Map
+// Layer for the others. Counts the checkout.
+HostParamDef InstanceCheckoutParam(HostEffectInstance& instance, int32_t index, int32_t time,
+                                   const HostParamDef* commandRecord, const HostFrame* input);
+void InstanceCheckinParam(HostEffectInstance& instance);
+
+// Parameter ids with data handles.
+using DataBlocks = std::vector<std::pair<int32_t, HostHandle>>;
+
+// A data parameter's current data.
+HostHandle CurrentDataHandle(const HostEffectInstance& instance, int32_t id);
+// Makes `handle` the data parameter's current data; returns the one it had.
+HostHandle ExchangeCurrentDataHandle(HostEffectInstance& instance, int32_t id, HostHandle handle);
+// Every data handle the instance holds, per data parameter its current data
+// and its default, taken out: the instance is left holding none.
+DataBlocks TakeAllDataHandles(HostEffectInstance& instance);

@@ -31,29 +31,15 @@ HostError CheckoutParam(HostEffectRef effect, int32_t index, int32_t time, int32
   HostEffectInstance& instance = *InstanceOf(effect);
   if (index < 0 || index >= ParamCount(instance)) return kHostErrorInvalidIndex;
   const CommandContext* context = CurrentCommandContext();
-  HostParamDef record;
-  if (context != nullptr && index < context->paramCount && context->params[index] != nullptr) {
-    record = *context->params[index];
-  } else {
-    record = SnapshotParamValues(instance).at(static_cast<size_t>(index));
-  }
-  AnimatedParamValue(instance, index, time, record.u);
-  std::lock_guard<std::mutex> lock(instance.mutex);
-  if (record.paramType == kParamTypeLayer) {
-    record.u.layer = HostFrame{};
-    if (index == 0 && context != nullptr && context->input != nullptr) record.u.layer = *context->input;
-    if (index != 0 && instance.hasMapLayer) record.u.layer = instance.mapLayer;
-  }
-  *param = record;
-  ++instance.checkouts;
+  const bool own = context != nullptr && index < context->paramCount && context->params[index] != nullptr;
+  *param = InstanceCheckoutParam(instance, index, time, own ? context->params[index] : nullptr,
+                                 context != nullptr ? context->input : nullptr);
   return kHostErrorNone;
 }
 
 HostError CheckinParam(HostEffectRef effect, HostParamDef* param) {
   if (effect == nullptr || param == nullptr) return kHostErrorInvalidIndex;
-  HostEffectInstance& instance = *InstanceOf(effect);
-  std::lock_guard<std::mutex> lock(instance.mutex);
-  ++instance.checkins;
+  InstanceCheckinParam(*InstanceOf(effect));
   return kHostErrorNone;
 }
 

@@ -203,7 +203,7 @@ bool DecodeEntry(ReferenceHost& host, const json& item, std::span<const int32_t>
     }
     // The effect's blocks have one size; another length is a damaged project.
     uint32_t size = 0;
-    if (ArbFlatSize(host, pending.id, CurrentDataHandle(host, pending.id), size) == kHostErrorNone &&
+    if (ArbFlatSize(host, pending.id, CurrentDataHandle(host.instance, pending.id), size) == kHostErrorNone &&
         pending.data.size() != size) {
       error = JoinText({where, ": the data holds ", std::to_string(pending.data.size()), " bytes, but the effect's block is ",
                         std::to_string(size), " bytes (", std::to_string(size * 2), " hex digits)"});

@@ -12,20 +12,7 @@
 namespace {
 
 // The data handles the host owns: every default blob and every current value.
-void DisposeAllData(ReferenceHost& host) {
-  DataBlocks owned;
-  {
-    std::lock_guard<std::mutex> lock(host.instance.mutex);
-    for (size_t id = 0; id < host.instance.values.size(); ++id) {
-      HostParamDef& value = host.instance.values[id];
-      if (value.paramType != kParamTypeArbitraryData) continue;
-      HostParamDef& definition = host.instance.params[id]->def;
-      owned.emplace_back(static_cast<int32_t>(id), std::exchange(value.u.arbitrary.valueHandle, nullptr));
-      owned.emplace_back(static_cast<int32_t>(id), std::exchange(definition.u.arbitrary.defaultHandle, nullptr));
-    }
-  }
-  TakeBackDataBlocks(host, {}, owned);
-}
+void DisposeAllData(ReferenceHost& host) { TakeBackDataBlocks(host, {}, TakeAllDataHandles(host.instance)); }
 
 // A command that gets the parameter array: one call prepares it, one takes
 // it back. Returns the ids taken over in `taken` when given.
@@ -159,8 +146,3 @@ HostError SendEvent(ReferenceHost& host, HostEventRecord& event, int32_t time) {
   return RunWithParams(host, {.command = kCommandEvent, .extra = &event}, time);
 }
 
-void SetMapLayer(ReferenceHost& host, const HostFrame* frame) {
-  std::lock_guard<std::mutex> lock(host.instance.mutex);
-  host.instance.hasMapLayer = frame != nullptr;
-  host.instance.mapLayer = frame != nullptr ? *frame : HostFrame{};
-}

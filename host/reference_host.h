@@ -44,7 +44,3 @@ struct ButtonPressReport {
 // undo step when any of them differs from before.
 HostError PressButton(ReferenceHost& host, int32_t paramId, int32_t time = 0, ButtonPressReport* report = nullptr);
 HostError SendEvent(ReferenceHost& host, HostEventRecord& event, int32_t time = 0);
-
-// The layer Map Layer checkouts return; null for none. The frame must
-// outlive every render.
-void SetMapLayer(ReferenceHost& host, const HostFrame* frame);

@@ -84,7 +84,7 @@ void OpenEditingSession(EditingSession& session, const CliEnvironment& environme
   if (!options.mapPath.empty()) {
     session.mapLayer = DownsampleFrame(session.effect.map, downsample);
     const HostFrame mapView = FrameView(session.mapLayer);
-    SetMapLayer(host, &mapView);
+    SetMapLayer(host.instance, &mapView);
   }
 }
 

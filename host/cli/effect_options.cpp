@@ -177,7 +177,7 @@ EffectSession OpenEffectSession(const CliEnvironment& environment, const EffectO
   }
   if (!options.mapPath.empty()) {
     const HostFrame mapView = FrameView(session.map);
-    SetMapLayer(host, &mapView);
+    SetMapLayer(host.instance, &mapView);
   }
   return session;
 }

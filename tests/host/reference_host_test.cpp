@@ -39,7 +39,7 @@ TEST(ReferenceHost, CommandParamsArePrivateCopiesAndFlaggedValuesAreTakenBack) {
   EXPECT_EQ(params.records[PARAM_START_POINT].u.point.xValue, 360 * 65536);
   EXPECT_EQ(params.records[PARAM_START_POINT].u.point.yValue, 110 * 65536);
   EXPECT_EQ(params.records[PARAM_MAP_LAYER].u.layer.pixels, nullptr);
-  const HostHandle current = CurrentDataHandle(*host, PARAM_DRAW_ORDER);
+  const HostHandle current = CurrentDataHandle(host->instance, PARAM_DRAW_ORDER);
   HostHandle blob = params.records[PARAM_DRAW_ORDER].u.arbitrary.valueHandle;
   EXPECT_NE(blob, current);
   EXPECT_EQ(ReadHandleStats(host->handles).live, 6);
@@ -53,9 +53,9 @@ TEST(ReferenceHost, CommandParamsArePrivateCopiesAndFlaggedValuesAreTakenBack) {
   EXPECT_EQ(ReadParamValue(host->instance, PARAM_REV_SLOT2).slider.value, 8);
   EXPECT_EQ(ReadParamValue(host->instance, PARAM_REV_SLOT3).slider.value, 0);
   ASSERT_EQ(ReadHandleStats(host->handles).live, 4);
-  EXPECT_EQ(CurrentDataHandle(*host, PARAM_DRAW_ORDER), blob);
-  EXPECT_EQ(ReadHandleBytes(host->handles, CurrentDataHandle(*host, PARAM_DRAW_ORDER)).at(136), 7);
-  EXPECT_EQ(ReadHandleBytes(host->handles, CurrentDataHandle(*host, PARAM_CHAIN_SELECTION)).at(8), 0);
+  EXPECT_EQ(CurrentDataHandle(host->instance, PARAM_DRAW_ORDER), blob);
+  EXPECT_EQ(ReadHandleBytes(host->handles, CurrentDataHandle(host->instance, PARAM_DRAW_ORDER)).at(136), 7);
+  EXPECT_EQ(ReadHandleBytes(host->handles, CurrentDataHandle(host->instance, PARAM_CHAIN_SELECTION)).at(8), 0);
 }
 
 TEST(ReferenceHost, CheckoutsSeeTheCommandsOwnParametersAtTheTimeAskedFor) {
@@ -76,7 +76,7 @@ TEST(ReferenceHost, CheckoutsSeeTheCommandsOwnParametersAtTheTimeAskedFor) {
     const auto Checkout = [&](int32_t index, int32_t time = 0) {
       return in.utils->checkoutParam(in.effectRef, index, time, 1, 30, &record);
     };
-    SetMapLayer(*host, &mapView);
+    SetMapLayer(host->instance, &mapView);
     EXPECT_EQ(Checkout(PARAM_MAP_LAYER), kHostErrorNone);
     EXPECT_EQ(record.u.layer.pixels, map.storage.data());
     EXPECT_EQ(record.u.layer.width, 3);
