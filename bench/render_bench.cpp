@@ -51,9 +51,9 @@ BenchFrame& Frame(const benchmark::State& state) {
     ReferenceHost& host = BenchHost();
     HostFrame input = FrameView(frame->input);
     SetLayerSize(host.instance, input.width, input.height);
-    CommandParams params = PrepareCommandParams(host, &input);
+    CommandParams params = PrepareCommandParams(host.instance, &input);
     frame->settings = ReadRenderSettings(params.pointers.data());
-    TakeBackCommandParams(host, params);
+    TakeBackCommandParams(host.instance, params);
   }
   return *frame;
 }

@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> frames[3];
   for (std::vector<uint8_t>& bytes : frames) {
     OwnedFrame output = MakeFrame(width, height, depth);
-    const HostError result = RenderFrame(host, FrameView(frame), FrameView(output), time);
+    const HostError result = RenderFrame(host.instance, FrameView(frame), FrameView(output), time);
     if (result != kHostErrorNone) FuzzFinding("the render failed with error " + std::to_string(result));
     bytes = std::move(output.storage);
   }

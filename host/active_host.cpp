@@ -4,18 +4,18 @@
 
 namespace {
 
-std::atomic<ReferenceHost*> g_activeHost{nullptr};
+std::atomic<const CallbackServices*> g_activeHost{nullptr};
 
 }  // namespace
 
-bool ActivateReferenceHost(ReferenceHost* host) {
-  ReferenceHost* expected = nullptr;
-  return g_activeHost.compare_exchange_strong(expected, host);
+bool ActivateHost(const CallbackServices* services) {
+  const CallbackServices* expected = nullptr;
+  return g_activeHost.compare_exchange_strong(expected, services);
 }
 
-void DeactivateReferenceHost(ReferenceHost* host) {
-  ReferenceHost* expected = host;
+void DeactivateHost(const CallbackServices* services) {
+  const CallbackServices* expected = services;
   g_activeHost.compare_exchange_strong(expected, nullptr);
 }
 
-ReferenceHost* ActiveReferenceHost() { return g_activeHost.load(); }
+const CallbackServices* ActiveHost() { return g_activeHost.load(); }

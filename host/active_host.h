@@ -1,13 +1,23 @@
-// The one open reference host, as the effect's callbacks reach it: the
-// handle callbacks and the suites carry no context pointer, so the open host
-// is reachable process-wide, and only one host can be open at a time.
+// The parts of the one open reference host that the effect's callbacks
+// reach: the handle callbacks and the suites carry no context pointer, so
+// these are reachable process-wide, and only one host can be open at a
+// time. Everything else reaches the host's parts as arguments.
 #pragma once
 
-struct ReferenceHost;
+struct DrawingServices;
+struct HandleStore;
+struct SuiteServices;
 
-// Marks `host` as the open host; false when another one is open.
-bool ActivateReferenceHost(ReferenceHost* host);
-// Clears the mark when `host` holds it.
-void DeactivateReferenceHost(ReferenceHost* host);
-// The open host, or null.
-ReferenceHost* ActiveReferenceHost();
+struct CallbackServices {
+  HandleStore* handles = nullptr;
+  SuiteServices* suites = nullptr;
+  DrawingServices* drawing = nullptr;
+};
+
+// Marks `services` (which must outlive the mark) as the open host's; false
+// when another host is open.
+bool ActivateHost(const CallbackServices* services);
+// Clears the mark when `services` holds it.
+void DeactivateHost(const CallbackServices* services);
+// The open host's services, or null.
+const CallbackServices* ActiveHost();

@@ -11,6 +11,7 @@
 #include "host/command_params.h"
 #include "host/frame_buffer.h"
 #include "host/host_error_text.h"
+#include "host/reference_host.h"
 #include "host/text_join.h"
 
 namespace {
@@ -28,7 +29,7 @@ void RecordFailure(AnimationRun& run, std::string reason) {
   if (!run.failed.exchange(true)) run.error = std::move(reason);
 }
 
-void RenderFramesOfRun(ReferenceHost& host, const AnimationJob& job, const AnimationFrameSink& sink,
+void RenderFramesOfRun(HostEffectInstance& instance, const AnimationJob& job, const AnimationFrameSink& sink,
                        AnimationRun& run) {
   try {
     OwnedFrame output = MakeFrame(job.input->width, job.input->height, job.depth);
@@ -42,7 +43,7 @@ void RenderFramesOfRun(ReferenceHost& host, const AnimationJob& job, const Anima
         return;
       }
       std::fill(output.storage.begin(), output.storage.end(), uint8_t{0});
-      const HostError result = RenderFrame(host, *job.input, view, time, &run.changes);
+      const HostError result = RenderFrame(instance, *job.input, view, time, &run.changes);
       if (result != kHostErrorNone) {
         RecordFailure(run, DescribeRenderFailure(result, JoinText({"frame ", std::to_string(frame)})));
         return;
@@ -60,30 +61,30 @@ void RenderFramesOfRun(ReferenceHost& host, const AnimationJob& job, const Anima
 
 }  // namespace
 
-bool RenderAnimation(ReferenceHost& host, const AnimationJob& job, const AnimationFrameSink& sink,
+bool RenderAnimation(HostEffectInstance& instance, const AnimationJob& job, const AnimationFrameSink& sink,
                      std::string& error) {
   if (job.input == nullptr || job.frameCount <= 0) return true;
   // Written only when they change: a command of the host's own may already
   // be reading them on another thread (the count of the run's summary).
-  if (host.timeScale != job.timing.timeScale) host.timeScale = job.timing.timeScale;
-  if (host.timeStep != job.timing.timeStep) host.timeStep = job.timing.timeStep;
+  if (instance.timeScale != job.timing.timeScale) instance.timeScale = job.timing.timeScale;
+  if (instance.timeStep != job.timing.timeStep) instance.timeStep = job.timing.timeStep;
   AnimationRun run;
   const int32_t threads = std::clamp(job.threads, 1, job.frameCount);
   std::vector<std::thread> helpers;
   try {
     for (int32_t t = 1; t < threads; ++t) {
-      helpers.emplace_back([&] { RenderFramesOfRun(host, job, sink, run); });
+      helpers.emplace_back([&] { RenderFramesOfRun(instance, job, sink, run); });
     }
   } catch (const std::system_error&) {
     // Fewer threads than asked for still render every frame.
   }
-  RenderFramesOfRun(host, job, sink, run);
+  RenderFramesOfRun(instance, job, sink, run);
   for (std::thread& helper : helpers) helper.join();
   if (!run.failed.load()) {
-    TakeOverHeldChanges(host, run.changes);
+    TakeOverHeldChanges(instance, run.changes);
     return true;
   }
-  DropHeldChanges(host, run.changes);
+  DropHeldChanges(instance, run.changes);
   error = run.error;
   return false;
 }

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "host/effect_instance.h"
 #include "host/frame_timing.h"
-#include "host/reference_host.h"
 
 struct AnimationJob {
   const HostFrame* input = nullptr;  // every frame's input layer, read by all threads
@@ -23,7 +23,7 @@ struct AnimationJob {
 using AnimationFrameSink = std::function<bool(int32_t frame, const HostFrame& output, std::string& error)>;
 
 // Frame i is rendered at time i x timeStep into a frame cleared to 0, with
-// the host's time scale and step set to the job's. Stops at the first
+// the instance's time scale and step set to the job's. Stops at the first
 // failure and returns false with the reason (the frame that failed, or the
 // sink's reason).
 //
@@ -33,7 +33,7 @@ using AnimationFrameSink = std::function<bool(int32_t frame, const HostFrame& ou
 // clears, for example) is held back, and after a run that succeeded each
 // parameter takes over the value written by the latest frame that wrote it.
 // A failed run takes over nothing.
-bool RenderAnimation(ReferenceHost& host, const AnimationJob& job, const AnimationFrameSink& sink,
+bool RenderAnimation(HostEffectInstance& instance, const AnimationJob& job, const AnimationFrameSink& sink,
                      std::string& error);
 
 // The hardware's thread count, at most `frameCount`, at least 1.

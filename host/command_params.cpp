@@ -6,7 +6,7 @@
 #include "host/arb_data_calls.h"
 #include "host/entry_point_call.h"
 #include "host/host_callbacks.h"
-#include "host/reference_host_state.h"
+#include "host/effect_instance.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ void HoldLatest(HeldParamChanges& held, std::vector<HeldParamChange>& changes, D
 }
 
 // Stores the values; the blocks go to `adopted`, to become the current data.
-std::vector<int32_t> TakeOver(ReferenceHost& host, const std::vector<HeldParamChange>& changes,
+std::vector<int32_t> TakeOver(HostEffectInstance& instance, const std::vector<HeldParamChange>& changes,
                               const std::function<void(int32_t id)>& beforeTakeOver, DataBlocks& adopted) {
   std::vector<int32_t> ids;
   for (const HeldParamChange& change : changes) {
@@ -67,7 +67,7 @@ std::vector<int32_t> TakeOver(ReferenceHost& host, const std::vector<HeldParamCh
     if (change.record.paramType == kParamTypeArbitraryData) {
       AddBlockOf(change, adopted);
     } else {
-      StoreParamValueAtTime(host.instance, change.id, change.record.u, change.time);
+      StoreParamValueAtTime(instance, change.id, change.record.u, change.time);
     }
   }
   return ids;
@@ -83,27 +83,27 @@ std::vector<HeldParamChange> TakeHeldChanges(HeldParamChanges& held) {
 
 }  // namespace
 
-CommandParams PrepareCommandParams(ReferenceHost& host, const HostFrame* input, int32_t time) {
+CommandParams PrepareCommandParams(HostEffectInstance& instance, const HostFrame* input, int32_t time) {
   CommandParams params;
   params.time = time;
   // Point defaults follow this command's own layer, whatever other renders
   // see; a reduced frame is not the layer's size.
-  const bool downsampled = IsDownsampled(host);
+  const bool downsampled = IsDownsampled(instance);
   const LayerSize layer =
-      input != nullptr && !downsampled ? LayerSize{input->width, input->height} : CurrentLayerSize(host.instance);
-  params.records = SnapshotParamValues(host.instance, layer.width, layer.height, time);
+      input != nullptr && !downsampled ? LayerSize{input->width, input->height} : CurrentLayerSize(instance);
+  params.records = SnapshotParamValues(instance, layer.width, layer.height, time);
   for (size_t id = 0; id < params.records.size(); ++id) {
     HostParamDef& record = params.records[id];
     record.changeFlags = 0;
     if (record.paramType == kParamTypeLayer) record.u.layer = HostFrame{};
     if (record.paramType == kParamTypePoint && downsampled) {
-      record.u.point.xValue = ScaleFixed(record.u.point.xValue, host.downsampleX);
-      record.u.point.yValue = ScaleFixed(record.u.point.yValue, host.downsampleY);
+      record.u.point.xValue = ScaleFixed(record.u.point.xValue, instance.downsampleX);
+      record.u.point.yValue = ScaleFixed(record.u.point.yValue, instance.downsampleY);
     }
   }
   // A failed copy leaves the command without data, as a host short of
   // memory would.
-  CopyCurrentDataBlocks(host, params.records);
+  CopyCurrentDataBlocks(instance, params.records);
   if (input != nullptr && !params.records.empty()) params.records[0].u.layer = *input;
   for (HostParamDef& record : params.records) {
     params.pointers.push_back(&record);
@@ -113,40 +113,41 @@ CommandParams PrepareCommandParams(ReferenceHost& host, const HostFrame* input, 
   return params;
 }
 
-std::vector<int32_t> TakeBackCommandParams(ReferenceHost& host, CommandParams& params, const ParamsReturn& how) {
+std::vector<int32_t> TakeBackCommandParams(HostEffectInstance& instance, CommandParams& params,
+                                           const ParamsReturn& how) {
   DataBlocks adopted;
   DataBlocks spent;
   std::vector<HeldParamChange> changes = CollectChanges(params, spent);
   std::vector<int32_t> ids;
   if (how.changed == ChangedParams::kTakeOver) {
-    ids = TakeOver(host, changes, how.beforeTakeOver, adopted);
+    ids = TakeOver(instance, changes, how.beforeTakeOver, adopted);
   } else if (how.changed == ChangedParams::kHold && how.held != nullptr) {
     HoldLatest(*how.held, changes, spent);
   } else {
     for (const HeldParamChange& change : changes) AddBlockOf(change, spent);
   }
-  TakeBackDataBlocks(host, adopted, spent);
+  TakeBackDataBlocks(instance, adopted, spent);
   return ids;
 }
 
-void TakeOverHeldChanges(ReferenceHost& host, HeldParamChanges& held) {
+void TakeOverHeldChanges(HostEffectInstance& instance, HeldParamChanges& held) {
   DataBlocks adopted;
-  TakeOver(host, TakeHeldChanges(held), {}, adopted);
-  TakeBackDataBlocks(host, adopted, {});
+  TakeOver(instance, TakeHeldChanges(held), {}, adopted);
+  TakeBackDataBlocks(instance, adopted, {});
 }
 
-void DropHeldChanges(ReferenceHost& host, HeldParamChanges& held) {
+void DropHeldChanges(HostEffectInstance& instance, HeldParamChanges& held) {
   DataBlocks spent;
   for (const HeldParamChange& change : TakeHeldChanges(held)) AddBlockOf(change, spent);
-  TakeBackDataBlocks(host, {}, spent);
+  TakeBackDataBlocks(instance, {}, spent);
 }
 
-HostError RunWithCommandParams(ReferenceHost& host, const HostFrame* input, int32_t time,
+HostError RunWithCommandParams(HostEffectInstance& instance, const HostFrame* input, int32_t time,
                                const CommandParamsCall& call, const ParamsReturn& how) {
-  CommandParams params = PrepareCommandParams(host, input, time);
+  CommandParams params = PrepareCommandParams(instance, input, time);
   HostError error = kHostErrorNone;
   try {
-    HostInData in = MakeInData(host, time);
+    HostInData in = MakeInData(instance, time);
     CommandContext context;
     context.params = params.pointers.data();
     context.paramCount = static_cast<int32_t>(params.pointers.size());
@@ -154,9 +155,9 @@ HostError RunWithCommandParams(ReferenceHost& host, const HostFrame* input, int3
     const ScopedCommandContext scope(context);
     error = call(in, params.pointers.data());
   } catch (...) {
-    TakeBackCommandParams(host, params, how);
+    TakeBackCommandParams(instance, params, how);
     throw;
   }
-  TakeBackCommandParams(host, params, how);
+  TakeBackCommandParams(instance, params, how);
   return error;
 }

@@ -20,7 +20,7 @@
 #include "host_interface/host_param_def.h"
 #include "host_interface/host_records.h"
 
-struct ReferenceHost;
+struct HostEffectInstance;
 
 struct CommandParams {
   std::vector<HostParamDef> records;  // by id; record 0 holds the input layer
@@ -31,7 +31,7 @@ struct CommandParams {
 
 // The array a command at `time` gets, with `input` as the input layer (null
 // for none) and each data parameter holding a copy of its current block.
-CommandParams PrepareCommandParams(ReferenceHost& host, const HostFrame* input, int32_t time = 0);
+CommandParams PrepareCommandParams(HostEffectInstance& instance, const HostFrame* input, int32_t time = 0);
 
 // A value a command flagged as changed, not taken over yet; a data record's
 // handle belongs to it.
@@ -64,17 +64,18 @@ struct ParamsReturn {
 
 // Takes the array back after its command (layers aside). Returns the ids
 // taken over, ascending.
-std::vector<int32_t> TakeBackCommandParams(ReferenceHost& host, CommandParams& params, const ParamsReturn& how = {});
+std::vector<int32_t> TakeBackCommandParams(HostEffectInstance& instance, CommandParams& params,
+                                           const ParamsReturn& how = {});
 
 // After the last command that held changes: takes them over, or drops them
 // with their data handles. `held` is emptied.
-void TakeOverHeldChanges(ReferenceHost& host, HeldParamChanges& held);
-void DropHeldChanges(ReferenceHost& host, HeldParamChanges& held);
+void TakeOverHeldChanges(HostEffectInstance& instance, HeldParamChanges& held);
+void DropHeldChanges(HostEffectInstance& instance, HeldParamChanges& held);
 
 using CommandParamsCall = std::function<HostError(HostInData& in, HostParamDef* params[])>;
 
 // For the host's own run of the effect's stages in this process: prepares
 // the array, calls `call` with it and the command's input record,
 // checkouts answering from it, and takes it back, also when `call` throws.
-HostError RunWithCommandParams(ReferenceHost& host, const HostFrame* input, int32_t time,
+HostError RunWithCommandParams(HostEffectInstance& instance, const HostFrame* input, int32_t time,
                                const CommandParamsCall& call, const ParamsReturn& how = {});

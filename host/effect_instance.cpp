@@ -80,6 +80,11 @@ int64_t PercentToPixels(int32_t fixedPercent, int32_t size) {
   return static_cast<int64_t>(fixedPercent) * size / 100;
 }
 
+bool IsDownsampled(const HostEffectInstance& instance) {
+  const auto isOne = [](HostRatio ratio) { return ratio.num > 0 && static_cast<uint32_t>(ratio.num) == ratio.den; };
+  return !isOne(instance.downsampleX) || !isOne(instance.downsampleY);
+}
+
 void ResetEffectInstance(HostEffectInstance& instance) {
   std::lock_guard<std::mutex> lock(instance.mutex);
   instance.params.clear();
@@ -318,7 +323,8 @@ void SetMapLayer(HostEffectInstance& instance, const HostFrame* frame) {
 
 HostParamDef InstanceCheckoutParam(HostEffectInstance& instance, int32_t index, int32_t time,
                                    const HostParamDef* commandRecord, const HostFrame* input) {
-  HostParamDef record = commandRecord != nullptr ? *commandRecord : SnapshotParamValues(instance).at(static_cast<size_t>(index));
+  HostParamDef record =
+      commandRecord != nullptr ? *commandRecord : SnapshotParamValues(instance).at(static_cast<size_t>(index));
   AnimatedParamValue(instance, index, time, record.u);
   std::lock_guard<std::mutex> lock(instance.mutex);
   if (record.paramType == kParamTypeLayer) {

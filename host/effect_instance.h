@@ -1,4 +1,5 @@
-// One effect instance as the host keeps it: the parameter definitions it
+// One effect instance as the host keeps it: the entry point its commands
+// call and what their input records carry, the parameter definitions it
 // received at parameter setup (with their texts copied), the current values
 // and the custom-UI registration.
 #pragma once
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "host/param_keyframes.h"
+#include "host_interface/host_entry_point.h"
 #include "host_interface/host_param_def.h"
 #include "host_interface/host_records.h"
 
@@ -26,7 +28,20 @@ struct HostParamEntry {
 // The instance guards its fields itself: only effect_instance.cpp locks
 // `mutex`.
 struct HostEffectInstance {
-  mutable std::mutex mutex;  // guards every field but arbMutex
+  // The effect's entry point, which every command of the instance calls,
+  // and what each command's input record carries besides: time units per
+  // second and the length of one frame in them, and the downsample ratios.
+  // Renders at 1/N hand the effect frames of the reduced size with these
+  // ratios; point parameters are then scaled by them, and the layer keeps
+  // its full size (SetLayerSize) for point defaults. Set before commands
+  // start: `mutex` does not guard them.
+  HostEntryPointFunc entryPoint = nullptr;
+  int32_t timeStep = 1;
+  uint32_t timeScale = 30;
+  HostRatio downsampleX = {1, 1};
+  HostRatio downsampleY = {1, 1};
+
+  mutable std::mutex mutex;  // guards every field below but arbMutex
   // Index = parameter id; entry 0 is the input layer, which the host adds.
   // Held by pointer so that the copied texts never move.
   std::vector<std::unique_ptr<HostParamEntry>> params;
@@ -51,7 +66,11 @@ struct HostEffectInstance {
   std::mutex arbMutex;
 };
 
-// Empties the instance and adds the input layer as parameter 0.
+// Whether renders hand the effect frames at a reduced size.
+bool IsDownsampled(const HostEffectInstance& instance);
+
+// Empties the instance (its parameters and values) and adds the input
+// layer as parameter 0.
 void ResetEffectInstance(HostEffectInstance& instance);
 
 // The add-parameter callback: index -1 appends.

@@ -1,6 +1,6 @@
 #include "host/entry_point_call.h"
 
-#include "host/reference_host_state.h"
+#include "host/effect_instance.h"
 
 namespace {
 
@@ -16,14 +16,14 @@ ScopedCommandContext::ScopedCommandContext(const CommandContext& context) : prev
 
 ScopedCommandContext::~ScopedCommandContext() { t_commandContext = previous; }
 
-HostError CallEntryPoint(ReferenceHost& host, HostInData& in, const EntryPointCall& call) {
+HostError CallEntryPoint(HostEffectInstance& instance, HostInData& in, const EntryPointCall& call) {
   CommandContext context;
   context.params = call.params;
-  context.paramCount = call.params != nullptr ? ParamCount(host.instance) : 0;
+  context.paramCount = call.params != nullptr ? ParamCount(instance) : 0;
   context.input = call.input;
   context.undoGroups = call.undoGroups;
   const ScopedCommandContext scope(context);
   HostOutData dropped{};
-  return host.entryPoint(call.command, &in, call.out != nullptr ? call.out : &dropped, call.params, call.output,
+  return instance.entryPoint(call.command, &in, call.out != nullptr ? call.out : &dropped, call.params, call.output,
                          call.extra);
 }

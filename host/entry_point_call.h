@@ -14,7 +14,7 @@
 #include "host_interface/host_param_def.h"
 #include "host_interface/host_records.h"
 
-struct ReferenceHost;
+struct HostEffectInstance;
 struct UndoGroupRecord;
 
 struct CommandContext {
@@ -50,6 +50,6 @@ struct EntryPointCall {
   UndoGroupRecord* undoGroups = nullptr;  // records the undo groups the effect opens
 };
 
-// Calls the entry point with `in` (MakeInData, host_callbacks.h) under a
-// command context made of `call`.
-HostError CallEntryPoint(ReferenceHost& host, HostInData& in, const EntryPointCall& call);
+// Calls the instance's entry point with `in` (MakeInData, host_callbacks.h)
+// under a command context made of `call`.
+HostError CallEntryPoint(HostEffectInstance& instance, HostInData& in, const EntryPointCall& call);

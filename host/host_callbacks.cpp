@@ -4,8 +4,10 @@
 #include <string>
 
 #include "host/active_host.h"
+#include "host/effect_instance.h"
 #include "host/entry_point_call.h"
-#include "host/reference_host_state.h"
+#include "host/handle_store.h"
+#include "host/suite_services.h"
 #include "host/undo_groups.h"
 #include "host/ui/window_drawing.h"
 #include "host_interface/host_suites.h"
@@ -49,21 +51,21 @@ HostError RegisterCustomUI(HostEffectRef effect, const HostCustomUIInfo* info) {
 }
 
 HostHandle NewHandle(uint64_t size) {
-  ReferenceHost* host = ActiveReferenceHost();
-  return host != nullptr ? StoreNewHandle(host->handles, size) : nullptr;
+  const CallbackServices* host = ActiveHost();
+  return host != nullptr ? StoreNewHandle(*host->handles, size) : nullptr;
 }
 
 void* LockHandle(HostHandle handle) {
-  ReferenceHost* host = ActiveReferenceHost();
-  return host != nullptr ? StoreLockHandle(host->handles, handle) : nullptr;
+  const CallbackServices* host = ActiveHost();
+  return host != nullptr ? StoreLockHandle(*host->handles, handle) : nullptr;
 }
 
 void UnlockHandle(HostHandle handle) {
-  if (ReferenceHost* host = ActiveReferenceHost()) StoreUnlockHandle(host->handles, handle);
+  if (const CallbackServices* host = ActiveHost()) StoreUnlockHandle(*host->handles, handle);
 }
 
 void DisposeHandle(HostHandle handle) {
-  if (ReferenceHost* host = ActiveReferenceHost()) StoreDisposeHandle(host->handles, handle);
+  if (const CallbackServices* host = ActiveHost()) StoreDisposeHandle(*host->handles, handle);
 }
 
 // The destination is the output record's return message.
@@ -82,7 +84,7 @@ const HostUtilityCallbacks kUtilityCallbacks = {
 // --- suites -------------------------------------------------------------------
 
 void Record(SuiteLog SuiteServices::*log, std::string entry) {
-  if (ReferenceHost* host = ActiveReferenceHost()) RecordSuiteCall(host->suites, log, std::move(entry));
+  if (const CallbackServices* host = ActiveHost()) RecordSuiteCall(*host->suites, log, std::move(entry));
 }
 
 // A press records its groups for its undo step; other commands' groups are only logged.
@@ -144,15 +146,15 @@ const void* FindSuiteTable(const char* name, int32_t version) {
 }
 
 HostError AcquireSuite(const char* name, int32_t version, const void** suite) {
-  ReferenceHost* host = ActiveReferenceHost();
+  const CallbackServices* host = ActiveHost();
   if (host == nullptr) return kHostErrorMissingSuite;
-  return ServeSuiteAcquire(host->suites, name, version, FindSuiteTable(name, version), suite);
+  return ServeSuiteAcquire(*host->suites, name, version, FindSuiteTable(name, version), suite);
 }
 
 HostError ReleaseSuite(const char* name, int32_t version) {
-  ReferenceHost* host = ActiveReferenceHost();
+  const CallbackServices* host = ActiveHost();
   if (host == nullptr) return kHostErrorMissingSuite;
-  return ServeSuiteRelease(host->suites, name, version);
+  return ServeSuiteRelease(*host->suites, name, version);
 }
 
 const HostBasicSuite kBasicSuite = {AcquireSuite, ReleaseSuite};
@@ -162,14 +164,14 @@ const HostBasicSuite kBasicSuite = {AcquireSuite, ReleaseSuite};
 const HostUtilityCallbacks& ReferenceUtilityCallbacks() { return kUtilityCallbacks; }
 const HostBasicSuite& ReferenceBasicSuite() { return kBasicSuite; }
 
-HostInData MakeInData(ReferenceHost& host, int32_t time) {
+HostInData MakeInData(HostEffectInstance& instance, int32_t time) {
   HostInData in{};
   in.currentTime = time;
-  in.timeStep = host.timeStep;
-  in.timeScale = host.timeScale;
-  in.downsampleX = host.downsampleX;
-  in.downsampleY = host.downsampleY;
-  in.effectRef = EffectRefOf(host.instance);
+  in.timeStep = instance.timeStep;
+  in.timeScale = instance.timeScale;
+  in.downsampleX = instance.downsampleX;
+  in.downsampleY = instance.downsampleY;
+  in.effectRef = EffectRefOf(instance);
   in.utils = &kUtilityCallbacks;
   in.basicSuite = &kBasicSuite;
   return in;

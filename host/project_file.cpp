@@ -171,14 +171,14 @@ std::string ExpectedValue(const HostParamEntry& entry, bool effectWritten) {
   }
 }
 
-bool DecodeEntry(ReferenceHost& host, const json& item, std::span<const int32_t> effectWritten, PendingValue& pending,
-                 std::string& error) {
+bool DecodeEntry(HostEffectInstance& instance, const json& item, std::span<const int32_t> effectWritten,
+                 PendingValue& pending, std::string& error) {
   if (!item.is_object() || !item.contains("id") || !item["id"].is_number_integer()) {
     error = JoinText({"a parameter entry has no integer \"id\" (", DescribeJsonValue(item), ")"});
     return false;
   }
   const json& idValue = item["id"];
-  const int32_t count = ParamCount(host.instance);
+  const int32_t count = ParamCount(instance);
   // An unsigned id past the signed range would read as negative.
   const bool inRange = idValue.is_number_unsigned()
                            ? idValue.get<uint64_t>() >= 1 && idValue.get<uint64_t>() < static_cast<uint64_t>(count)
@@ -189,7 +189,7 @@ bool DecodeEntry(ReferenceHost& host, const json& item, std::span<const int32_t>
     return false;
   }
   pending.id = static_cast<int32_t>(idValue.get<int64_t>());
-  const HostParamEntry& entry = ParamEntryById(host.instance, pending.id);
+  const HostParamEntry& entry = ParamEntryById(instance, pending.id);
   const std::string where = JoinText({"parameter ", std::to_string(pending.id), " (", entry.label, ")"});
   if (item.contains("label") && item["label"] != entry.label) {
     error = JoinText({where, " is labelled ", DescribeJsonValue(item["label"]), " in the project"});
@@ -203,7 +203,7 @@ bool DecodeEntry(ReferenceHost& host, const json& item, std::span<const int32_t>
     }
     // The effect's blocks have one size; another length is a damaged project.
     uint32_t size = 0;
-    if (ArbFlatSize(host, pending.id, CurrentDataHandle(host.instance, pending.id), size) == kHostErrorNone &&
+    if (ArbFlatSize(instance, pending.id, CurrentDataHandle(instance, pending.id), size) == kHostErrorNone &&
         pending.data.size() != size) {
       error = JoinText({where, ": the data holds ", std::to_string(pending.data.size()), " bytes, but the effect's block is ",
                         std::to_string(size), " bytes (", std::to_string(size * 2), " hex digits)"});
@@ -211,7 +211,7 @@ bool DecodeEntry(ReferenceHost& host, const json& item, std::span<const int32_t>
     }
     return true;
   }
-  pending.value = ReadParamValue(host.instance, pending.id);
+  pending.value = ReadParamValue(instance, pending.id);
   const bool written = std::find(effectWritten.begin(), effectWritten.end(), pending.id) != effectWritten.end();
   if (!item.contains("value") || !ValueFromJson(entry, written, item["value"], pending.value, pending.pointDefault)) {
     error = JoinText({where, ": unusable value ", item.contains("value") ? DescribeJsonValue(item["value"]) : "(none)",
@@ -308,18 +308,18 @@ std::string JsonRefusal(const std::string& path, const std::string& text) {
 
 }  // namespace
 
-json ProjectToJson(ReferenceHost& host) {
+json ProjectToJson(HostEffectInstance& instance) {
   json parameters = json::array();
-  const std::vector<HostParamDef> values = SnapshotParamValues(host.instance);
+  const std::vector<HostParamDef> values = SnapshotParamValues(instance);
   for (int32_t id = 1; id < static_cast<int32_t>(values.size()); ++id) {
-    const HostParamEntry& entry = ParamEntryById(host.instance, id);
+    const HostParamEntry& entry = ParamEntryById(instance, id);
     json item = {{"id", id}, {"label", entry.label}};
     if (entry.def.paramType == kParamTypeArbitraryData) {
       std::vector<uint8_t> bytes;
-      if (FlattenCurrentData(host, id, bytes) != kHostErrorNone) continue;
+      if (FlattenCurrentData(instance, id, bytes) != kHostErrorNone) continue;
       item["data"] = ToHex(bytes);
     } else {
-      json value = ValueToJson(values[static_cast<size_t>(id)], PointAtDefault(host.instance, id));
+      json value = ValueToJson(values[static_cast<size_t>(id)], PointAtDefault(instance, id));
       if (value.is_null()) continue;
       item["value"] = std::move(value);
     }
@@ -328,7 +328,7 @@ json ProjectToJson(ReferenceHost& host) {
   return json{{"format", kProjectFormat}, {"version", kProjectVersion}, {"parameters", std::move(parameters)}};
 }
 
-bool ProjectFromJson(ReferenceHost& host, const json& project, std::string& error,
+bool ProjectFromJson(HostEffectInstance& instance, const json& project, std::string& error,
                      std::span<const int32_t> effectWritten) {
   // Compared as JSON values: a header of another type is a mismatch, not an exception.
   if (!project.is_object() || !project.contains("format") || project["format"] != kProjectFormat) {
@@ -348,11 +348,11 @@ bool ProjectFromJson(ReferenceHost& host, const json& project, std::string& erro
   std::vector<PendingValue> pending;
   for (const json& item : project["parameters"]) {
     PendingValue value;
-    if (!DecodeEntry(host, item, effectWritten, value, error)) return false;
+    if (!DecodeEntry(instance, item, effectWritten, value, error)) return false;
     pending.push_back(std::move(value));
   }
   // Blobs first: the effect may refuse one, and then nothing has changed yet.
-  MadeDataBlocks blobs(host);
+  MadeDataBlocks blobs(instance);
   for (const PendingValue& value : pending) {
     if (!value.isData) continue;
     HostHandle handle = nullptr;
@@ -367,24 +367,24 @@ bool ProjectFromJson(ReferenceHost& host, const json& project, std::string& erro
   for (const PendingValue& value : pending) {
     if (value.isData) continue;
     if (value.pointDefault) {
-      ResetPointToDefault(host.instance, value.id);
+      ResetPointToDefault(instance, value.id);
     } else {
-      StoreParamValue(host.instance, value.id, value.value);
+      StoreParamValue(instance, value.id, value.value);
     }
   }
   return true;
 }
 
-std::string ProjectText(ReferenceHost& host) { return ProjectToJson(host).dump(2) + "\n"; }
+std::string ProjectText(HostEffectInstance& instance) { return ProjectToJson(instance).dump(2) + "\n"; }
 
-bool LoadProject(ReferenceHost& host, const std::string& path, std::string& error,
+bool LoadProject(HostEffectInstance& instance, const std::string& path, std::string& error,
                  std::span<const int32_t> effectWritten) {
   std::string text;
   if (!ReadProjectText(path, text, error)) return false;
   error = JsonRefusal(path, text);
   if (!error.empty()) return false;
   const json project = json::parse(text);
-  if (!ProjectFromJson(host, project, error, effectWritten)) {
+  if (!ProjectFromJson(instance, project, error, effectWritten)) {
     error = JoinText({QuotedPath(path), ": ", error});
     return false;
   }

@@ -5,16 +5,15 @@
 #include "host/arb_data_calls.h"
 #include "host/param_keyframes.h"
 #include "host/param_value_text.h"
-#include "host/reference_host_state.h"
 #include "host/text_join.h"
 
-bool CaptureParamState(ReferenceHost& host, int32_t id, ParamState& state, std::string& error) {
+bool CaptureParamState(HostEffectInstance& instance, int32_t id, ParamState& state, std::string& error) {
   state = ParamState{};
   state.id = id;
-  state.stored = ReadStoredParamValue(host.instance, id);
-  if (ParamEntryById(host.instance, id).def.paramType != kParamTypeArbitraryData) return true;
+  state.stored = ReadStoredParamValue(instance, id);
+  if (ParamEntryById(instance, id).def.paramType != kParamTypeArbitraryData) return true;
   state.hasData = true;
-  const HostError result = FlattenCurrentData(host, id, state.data);
+  const HostError result = FlattenCurrentData(instance, id, state.data);
   if (result == kHostErrorNone) return true;
   error = JoinText({"the plug-in could not flatten the data of parameter ", std::to_string(id), " (error ",
                     std::to_string(result), ")"});
@@ -40,42 +39,42 @@ bool SameParamState(int32_t kind, const ParamState& a, const ParamState& b) {
 
 // Whether any parameter of the step holds something else now; one whose
 // state cannot be read counts as changed.
-bool StepChangedSomething(ReferenceHost& host, const UndoStep& step) {
+bool StepChangedSomething(HostEffectInstance& instance, const UndoStep& step) {
   for (const ParamState& before : step.before) {
     ParamState now;
     std::string error;
-    if (!CaptureParamState(host, before.id, now, error)) return true;
-    if (!SameParamState(ParamEntryById(host.instance, before.id).def.paramType, before, now)) return true;
+    if (!CaptureParamState(instance, before.id, now, error)) return true;
+    if (!SameParamState(ParamEntryById(instance, before.id).def.paramType, before, now)) return true;
   }
   return false;
 }
 
 }  // namespace
 
-bool PushUndoStep(ReferenceHost& host, UndoStep step) {
-  if (!StepChangedSomething(host, step)) return false;
-  std::lock_guard<std::mutex> lock(host.undo.mutex);
-  std::vector<UndoStep>& steps = host.undo.steps;
+bool PushUndoStep(UndoHistory& history, HostEffectInstance& instance, UndoStep step) {
+  if (!StepChangedSomething(instance, step)) return false;
+  std::lock_guard<std::mutex> lock(history.mutex);
+  std::vector<UndoStep>& steps = history.steps;
   if (steps.size() >= kMaxUndoSteps) steps.erase(steps.begin(), steps.end() - (kMaxUndoSteps - 1));
   steps.push_back(std::move(step));
   return true;
 }
 
-size_t UndoStepCount(const ReferenceHost& host) {
-  std::lock_guard<std::mutex> lock(host.undo.mutex);
-  return host.undo.steps.size();
+size_t UndoStepCount(const UndoHistory& history) {
+  std::lock_guard<std::mutex> lock(history.mutex);
+  return history.steps.size();
 }
 
-bool UndoLastStep(ReferenceHost& host, UndoStep& undone, std::string& error) {
+bool UndoLastStep(UndoHistory& history, HostEffectInstance& instance, UndoStep& undone, std::string& error) {
   {
-    std::lock_guard<std::mutex> lock(host.undo.mutex);
-    if (host.undo.steps.empty()) {
+    std::lock_guard<std::mutex> lock(history.mutex);
+    if (history.steps.empty()) {
       error = "nothing to undo";
       return false;
     }
-    undone = host.undo.steps.back();
+    undone = history.steps.back();
   }
-  MadeDataBlocks made(host);
+  MadeDataBlocks made(instance);
   for (const ParamState& state : undone.before) {
     if (!state.hasData) continue;
     HostHandle handle = nullptr;
@@ -88,23 +87,23 @@ bool UndoLastStep(ReferenceHost& host, UndoStep& undone, std::string& error) {
   }
   AdoptMadeBlocks(made);
   for (const ParamState& state : undone.before) {
-    if (!state.hasData) RestoreStoredParamValue(host.instance, state.id, state.stored);
+    if (!state.hasData) RestoreStoredParamValue(instance, state.id, state.stored);
   }
-  std::lock_guard<std::mutex> lock(host.undo.mutex);
-  host.undo.steps.pop_back();
+  std::lock_guard<std::mutex> lock(history.mutex);
+  history.steps.pop_back();
   return true;
 }
 
-bool ApplyParamAssignmentUndoably(ReferenceHost& host, std::string_view assignment, int32_t& id,
-                                  std::string& error) {
+bool ApplyParamAssignmentUndoably(UndoHistory& history, HostEffectInstance& instance, std::string_view assignment,
+                                  int32_t& id, std::string& error) {
   size_t valueStart = 0;
-  id = FindAssignedParam(host.instance, assignment, valueStart, error);
+  id = FindAssignedParam(instance, assignment, valueStart, error);
   if (id < 0) return false;
   UndoStep step;
-  step.name = ParamEntryById(host.instance, id).label;
+  step.name = ParamEntryById(instance, id).label;
   step.before.emplace_back();
-  if (!CaptureParamState(host, id, step.before.back(), error)) return false;
-  if (!ApplyParamAssignment(host.instance, assignment, error)) return false;
-  PushUndoStep(host, std::move(step));
+  if (!CaptureParamState(instance, id, step.before.back(), error)) return false;
+  if (!ApplyParamAssignment(instance, assignment, error)) return false;
+  PushUndoStep(history, instance, std::move(step));
   return true;
 }

@@ -23,8 +23,6 @@
 
 #include "host/effect_instance.h"
 
-struct ReferenceHost;
-
 constexpr size_t kMaxUndoSteps = 100;
 
 struct ParamState {
@@ -46,20 +44,22 @@ struct UndoHistory {
 
 // What parameter `id` holds now. False with a reason when its data block
 // cannot be flattened.
-bool CaptureParamState(ReferenceHost& host, int32_t id, ParamState& state, std::string& error);
+bool CaptureParamState(HostEffectInstance& instance, int32_t id, ParamState& state, std::string& error);
 
 // Records the step unless every parameter in it holds what it held before
-// (true when recorded); beyond kMaxUndoSteps the oldest step goes.
-bool PushUndoStep(ReferenceHost& host, UndoStep step);
-size_t UndoStepCount(const ReferenceHost& host);
+// in `instance` (true when recorded); beyond kMaxUndoSteps the oldest step
+// goes.
+bool PushUndoStep(UndoHistory& history, HostEffectInstance& instance, UndoStep step);
+size_t UndoStepCount(const UndoHistory& history);
 
-// Restores the last step and removes it; `undone` gets it. The data blocks
-// are rebuilt first: when the effect refuses one, nothing is restored and the
-// step stays. False with a reason also when there is nothing to undo.
-bool UndoLastStep(ReferenceHost& host, UndoStep& undone, std::string& error);
+// Restores the last step into `instance` and removes it; `undone` gets it.
+// The data blocks are rebuilt first: when the effect refuses one, nothing is
+// restored and the step stays. False with a reason also when there is
+// nothing to undo.
+bool UndoLastStep(UndoHistory& history, HostEffectInstance& instance, UndoStep& undone, std::string& error);
 
 // "LABEL=VALUE" as ApplyParamAssignment takes it, recorded as one step
 // named after the parameter unless the value was already that. `id` gets
 // the parameter set.
-bool ApplyParamAssignmentUndoably(ReferenceHost& host, std::string_view assignment, int32_t& id,
-                                  std::string& error);
+bool ApplyParamAssignmentUndoably(UndoHistory& history, HostEffectInstance& instance, std::string_view assignment,
+                                  int32_t& id, std::string& error);

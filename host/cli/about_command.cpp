@@ -10,7 +10,7 @@ int AboutCommand(const std::vector<std::string>& args, const CliEnvironment& env
   std::unique_ptr<ReferenceHost> host = OpenReferenceHost(environment.modulePath, error);
   if (host == nullptr) FailCli(ModuleLoadFailure(environment, error));
   std::string text;
-  const HostError result = RunAbout(*host, text);
+  const HostError result = RunAbout(host->instance, text);
   if (result != kHostErrorNone) FailCli(JoinText({"the plug-in failed to answer about (", DescribeHostError(result), ")"}));
   // The host separates lines with carriage returns.
   for (char& c : text) {

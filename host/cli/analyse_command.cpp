@@ -74,7 +74,8 @@ int AnalyseCommand(const std::vector<std::string>& args, const CliEnvironment& e
     if (!AddOutput(batch, OutputFilePath(options.outputPath, name), index, error)) FailCli(error);
   }
   EffectSession session = OpenEffectSession(environment, options.effect, inputs);
-  const InProcessAnalysis analysis = AnalyseInProcess(*session.host, FrameView(session.input), session.time, true, {});
+  const InProcessAnalysis analysis =
+      AnalyseInProcess(session.host->instance, FrameView(session.input), session.time, true, {});
   for (size_t file = 0; file < std::size(kAnalysisFileNames); ++file) {
     if (!WriteOutput(batch, file, AnalysisFileBytes(file, analysis), error)) FailCli(error);
   }

@@ -60,7 +60,7 @@ std::unique_ptr<ReferenceHost> OpenEffect(const CliEnvironment& environment) {
   std::string error;
   std::unique_ptr<ReferenceHost> host = OpenReferenceHost(environment.modulePath, error);
   if (host == nullptr) FailCli(ModuleLoadFailure(environment, error));
-  const HostError result = SetUpEffect(*host);
+  const HostError result = SetUpEffect(host->instance, host->setup);
   if (result != kHostErrorNone) FailCli(JoinText({"the plug-in failed to set up (", DescribeHostError(result), ")"}));
   return host;
 }

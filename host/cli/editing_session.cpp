@@ -14,8 +14,8 @@ namespace {
 // by the same stage functions in this process; any change the stages flag
 // is dropped, so the render still sees the values as they are.
 std::vector<std::vector<AnalysisPixel>> AnalyseChains(EditingSession& session) {
-  InProcessAnalysis analysis = AnalyseInProcess(*session.effect.host, FrameView(session.layer), session.effect.time,
-                                                false, {.changed = ChangedParams::kDrop});
+  InProcessAnalysis analysis = AnalyseInProcess(session.effect.host->instance, FrameView(session.layer),
+                                                session.effect.time, false, {.changed = ChangedParams::kDrop});
   std::vector<std::vector<AnalysisPixel>> chains;
   for (AnalysedChain& chain : analysis.chains) chains.push_back(std::move(chain.points));
   return chains;
@@ -25,7 +25,7 @@ std::vector<std::vector<AnalysisPixel>> AnalyseChains(EditingSession& session) {
 bool CachePixel(const EditingSession& session, int32_t windowType, DrawPoint point, AnalysisPixel& pixel) {
   if (!std::isfinite(point.x) || !std::isfinite(point.y)) return false;
   HostFixedPoint fixed{RoundToFixedSaturated(point.x), RoundToFixedSaturated(point.y)};
-  if (windowType == kWindowComp) fixed = TransformBack(session.effect.host->windows.layerInComp, fixed);
+  if (windowType == kWindowComp) fixed = TransformBack(session.effect.host->windows.layout.layerInComp, fixed);
   const double x = std::round(FixedToDouble(fixed.x) / session.downsample);
   const double y = std::round(FixedToDouble(fixed.y) / session.downsample);
   pixel = {static_cast<int32_t>(x), static_cast<int32_t>(y)};
@@ -54,7 +54,8 @@ int32_t ChainNumberOfStroke(const EditingSession& session, int32_t windowType, c
 
 DisplayList DrawWindowOverlay(EditingSession& session, int32_t windowType) {
   DisplayList strokes;
-  const WindowEventReply reply = SendWindowDraw(*session.effect.host, windowType, session.effect.time, strokes);
+  const WindowEventReply reply = SendWindowDraw(session.effect.host->instance, session.effect.host->windows, windowType,
+                                                 session.effect.time, strokes);
   if (reply.error != kHostErrorNone) {
     FailCli(JoinText({"the plug-in failed to draw the window (error ", std::to_string(reply.error), ")"}));
   }
@@ -72,13 +73,14 @@ void OpenEditingSession(EditingSession& session, const CliEnvironment& environme
   const PlannedRun run{.windows = PlannedWindows{downsample, layout.compWidth, layout.compHeight}};
   session.effect = OpenEffectSession(environment, options, CheckEffectInputs(options, run));
   ReferenceHost& host = *session.effect.host;
-  host.windows = layout;
-  if (host.windows.compWidth <= 0 || host.windows.compHeight <= 0) {
-    host.windows.compWidth = session.effect.input.width;
-    host.windows.compHeight = session.effect.input.height;
+  WindowLayout& windows = host.windows.layout;
+  windows = layout;
+  if (windows.compWidth <= 0 || windows.compHeight <= 0) {
+    windows.compWidth = session.effect.input.width;
+    windows.compHeight = session.effect.input.height;
   }
-  host.downsampleX = {1, static_cast<uint32_t>(downsample)};
-  host.downsampleY = {1, static_cast<uint32_t>(downsample)};
+  host.instance.downsampleX = {1, static_cast<uint32_t>(downsample)};
+  host.instance.downsampleY = {1, static_cast<uint32_t>(downsample)};
   SetLayerSize(host.instance, session.effect.input.width, session.effect.input.height);
   session.layer = DownsampleFrame(session.effect.input, downsample);
   if (!options.mapPath.empty()) {
@@ -95,7 +97,7 @@ const OwnedFrame& CurrentFrame(EditingSession& session) {
   std::vector<std::vector<AnalysisPixel>> chains = AnalyseChains(session);
   OwnedFrame frame = MakeFrame(session.layer.width, session.layer.height, session.layer.depth);
   const HostError result =
-      RenderFrame(*session.effect.host, FrameView(session.layer), FrameView(frame), session.effect.time);
+      RenderFrame(session.effect.host->instance, FrameView(session.layer), FrameView(frame), session.effect.time);
   if (result != kHostErrorNone) {
     FailCli(JoinText({"the plug-in failed to render (error ", std::to_string(result), ")"}));
   }
@@ -116,10 +118,10 @@ std::vector<int32_t> SelectionShown(EditingSession& session, int32_t windowType)
 RgbaImage WindowImage(EditingSession& session, int32_t windowType) {
   CurrentFrame(session);
   const RgbaImage frame = ImageFromFrame(FrameView(session.frame));
-  const ReferenceHost& host = *session.effect.host;
+  const WindowLayout& windows = session.effect.host->windows.layout;
   RgbaImage window = windowType == kWindowComp
-                         ? PlaceLayerImage(frame, session.downsample, host.windows.layerInComp, host.windows.compWidth,
-                                           host.windows.compHeight)
+                         ? PlaceLayerImage(frame, session.downsample, windows.layerInComp, windows.compWidth,
+                                           windows.compHeight)
                          : PlaceLayerImage(frame, session.downsample, PlaneTransform{}, session.effect.input.width,
                                            session.effect.input.height);
   StrokeDisplayList(window, DrawWindowOverlay(session, windowType));

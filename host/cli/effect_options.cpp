@@ -161,12 +161,12 @@ EffectSession OpenEffectSession(const CliEnvironment& environment, const EffectO
 
   session.host = OpenEffect(environment);
   ReferenceHost& host = *session.host;
-  host.timeScale = options.timing.timeScale;
-  host.timeStep = options.timing.timeStep;
+  host.instance.timeScale = options.timing.timeScale;
+  host.instance.timeStep = options.timing.timeStep;
   // Points given in percent are of the layer's size.
   SetLayerSize(host.instance, session.input.width, session.input.height);
   std::string error;
-  if (!options.projectPath.empty() && !LoadProject(host, options.projectPath, error, kChainNumberSliders)) {
+  if (!options.projectPath.empty() && !LoadProject(host.instance, options.projectPath, error, kChainNumberSliders)) {
     FailCli(error);
   }
   for (const std::string& assignment : options.assignments) {

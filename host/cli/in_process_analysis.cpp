@@ -1,13 +1,13 @@
 #include "host/cli/in_process_analysis.h"
 
-InProcessAnalysis AnalyseInProcess(ReferenceHost& host, const HostFrame& input, int32_t time, bool keepIntermediates,
-                                   const ParamsReturn& how, const std::function<void()>& prepared) {
+InProcessAnalysis AnalyseInProcess(HostEffectInstance& instance, const HostFrame& input, int32_t time,
+                                   bool keepIntermediates, const ParamsReturn& how, const std::function<void()>& prepared) {
   InProcessAnalysis analysis;
   const auto analyse = [&](HostInData& in, HostParamDef* params[]) {
     if (prepared) prepared();
     analysis = RunAnalysisStages(in, params, keepIntermediates);
     return kHostErrorNone;
   };
-  RunWithCommandParams(host, &input, time, analyse, how);
+  RunWithCommandParams(instance, &input, time, analyse, how);
   return analysis;
 }

@@ -12,5 +12,5 @@
 // `input` at `time`; what the stages flag as changed goes as `how` says.
 // `prepared`, when given, is called once the array holds the values as they
 // stand, before any stage runs.
-InProcessAnalysis AnalyseInProcess(ReferenceHost& host, const HostFrame& input, int32_t time, bool keepIntermediates,
-                                   const ParamsReturn& how, const std::function<void()>& prepared = nullptr);
+InProcessAnalysis AnalyseInProcess(HostEffectInstance& instance, const HostFrame& input, int32_t time,
+                                   bool keepIntermediates, const ParamsReturn& how, const std::function<void()>& prepared = nullptr);

@@ -186,7 +186,7 @@ int SessionCommand(const std::vector<std::string>& args, const CliEnvironment& e
   }
   if (actions->bad()) FailCli("reading the actions failed");
   if (!options.saveProjectPath.empty() &&
-      (!WriteOutput(projectBatch, projectIndex, ProjectText(*session.effect.host), error) ||
+      (!WriteOutput(projectBatch, projectIndex, ProjectText(session.effect.host->instance), error) ||
        !CommitOutputs(projectBatch, error))) {
     FailCli(error);
   }

@@ -78,7 +78,8 @@ HostError PressWithSessionDesktop(EditingSession& session, int32_t paramId, Butt
     // nothing writes to the stand-in's directory any more.
     const std::unique_lock<std::mutex> stopsWait = HoldStopsUntilCommandEnds();
     AnswerPromptsWith(*session.desktop, session.answer.value_or(""));
-    result = PressButton(*session.effect.host, paramId, session.effect.time, &report);
+    ReferenceHost& host = *session.effect.host;
+    result = PressButton(host.instance, host.undo, paramId, session.effect.time, &report);
     events = TakeDesktopEvents(*session.desktop);
   }
   // The answer belongs to this press: a press that asks nothing does not

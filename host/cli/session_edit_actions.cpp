@@ -10,11 +10,11 @@
 
 namespace {
 
-std::string ValuesText(const ReferenceHost& host, const std::vector<int32_t>& ids) {
+std::string ValuesText(const HostEffectInstance& instance, const std::vector<int32_t>& ids) {
   std::string text;
   for (int32_t id : ids) {
     if (!text.empty()) text += ", ";
-    text += ParamValueText(host, id);
+    text += ParamValueText(instance, id);
   }
   return text;
 }
@@ -55,9 +55,9 @@ std::string SetAction(EditingSession& session, std::string_view argument) {
   ReferenceHost& host = *session.effect.host;
   int32_t id = -1;
   std::string error;
-  if (!ApplyParamAssignmentUndoably(host, argument, id, error)) FailCli(error);
+  if (!ApplyParamAssignmentUndoably(host.undo, host.instance, argument, id, error)) FailCli(error);
   MarkSessionChanged(session);
-  std::string text = ParamValueText(host, id);
+  std::string text = ParamValueText(host.instance, id);
   if (ReadStoredParamValue(host.instance, id).animated) text += " (keyed: its keys decide)";
   return text;
 }
@@ -80,7 +80,7 @@ std::string PressAction(EditingSession& session, std::string_view argument) {
   DesktopShown shown;
   const HostError result = PressWithSessionDesktop(session, id, report, shown);
   if (!report.changed.empty()) MarkSessionChanged(session);
-  std::string text = report.changed.empty() ? std::string() : ValuesText(host, report.changed);
+  std::string text = report.changed.empty() ? std::string() : ValuesText(host.instance, report.changed);
   if (!shown.text.empty()) text += JoinText({text.empty() ? "" : "; ", shown.text});
   if (text.empty()) text = JoinText({"nothing written", ChainLeftOutOfDrawOrder(session, id)});
   if (result != kHostErrorNone) {
@@ -108,9 +108,9 @@ std::string UndoAction(EditingSession& session, std::string_view argument) {
   ReferenceHost& host = *session.effect.host;
   UndoStep undone;
   std::string error;
-  if (!UndoLastStep(host, undone, error)) FailCli(error);
+  if (!UndoLastStep(host.undo, host.instance, undone, error)) FailCli(error);
   MarkSessionChanged(session);
   std::vector<int32_t> ids;
   for (const ParamState& state : undone.before) ids.push_back(state.id);
-  return JoinText({"\"", undone.name, "\": ", ValuesText(host, ids)});
+  return JoinText({"\"", undone.name, "\": ", ValuesText(host.instance, ids)});
 }

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "host/active_host.h"
-#include "host/reference_host_state.h"
+#include "host/suite_services.h"
 
 namespace {
 
@@ -15,9 +15,8 @@ void RegisterParts(DrawingServices& services, WindowDrawing* drawing) {
 }
 
 void Log(std::string entry) {
-  if (ReferenceHost* host = ActiveReferenceHost()) {
-    RecordSuiteCall(host->suites, &SuiteServices::drawCalls, std::move(entry));
-  }
+  const CallbackServices* host = ActiveHost();
+  if (host != nullptr) RecordSuiteCall(*host->suites, &SuiteServices::drawCalls, std::move(entry));
 }
 
 std::string PointText(float x, float y) {
@@ -27,8 +26,8 @@ std::string PointText(float x, float y) {
 }
 
 DrawingServices* Services() {
-  ReferenceHost* host = ActiveReferenceHost();
-  return host != nullptr ? &host->drawing : nullptr;
+  const CallbackServices* host = ActiveHost();
+  return host != nullptr ? host->drawing : nullptr;
 }
 
 // The drawing `object` is a part of in the given role; null (and a misuse

@@ -38,7 +38,7 @@ Animation Animate(ReferenceHost& host, OwnedFrame input, const FrameTiming& timi
     return true;
   };
   const AnimationJob job{&view, input.depth, timing, kFrames, threads};
-  const bool ok = RenderAnimation(host, job, sink, animation.error);
+  const bool ok = RenderAnimation(host.instance, job, sink, animation.error);
   EXPECT_EQ(ok, animation.error.empty());
   return animation;
 }
@@ -75,7 +75,7 @@ TEST(AnimationThreads, WriteOnFramesMatchSingleRendersOnAnyNumberOfThreads) {
     // Progress 0 shows the original alone, the last frame is the host's single render at its time.
     EXPECT_TRUE(oneByOne.frames.front() == input.storage);
     OwnedFrame last = MakeFrame(input.width, input.height, depth);
-    ASSERT_EQ(RenderFrame(*host, FrameView(input), FrameView(last), (kFrames - 1) * timing.timeStep),
+    ASSERT_EQ(RenderFrame(host->instance, FrameView(input), FrameView(last), (kFrames - 1) * timing.timeStep),
               kHostErrorNone);
     EXPECT_TRUE(oneByOne.frames.back() == last.storage);
     EXPECT_FALSE(oneByOne.frames[kFrames / 2] == oneByOne.frames.front());
@@ -121,9 +121,9 @@ TEST(AnimationThreads, PendingMergeActsOnEveryFrameWhateverTheThreadCount) {
   OwnedFrame input = FrameFromImage(TextInkImage(120, 72, 5), 8);
   const int32_t lastTime = (kFrames - 1) * timing.timeStep;
   const auto single = [&](const std::vector<uint8_t>& selection) {
-    EXPECT_EQ(ReplaceCurrentData(*host, PARAM_CHAIN_SELECTION, selection), kHostErrorNone);
+    EXPECT_EQ(ReplaceCurrentData(host->instance, PARAM_CHAIN_SELECTION, selection), kHostErrorNone);
     OwnedFrame output = MakeFrame(input.width, input.height, 8);
-    EXPECT_EQ(RenderFrame(*host, FrameView(input), FrameView(output), lastTime), kHostErrorNone);
+    EXPECT_EQ(RenderFrame(host->instance, FrameView(input), FrameView(output), lastTime), kHostErrorNone);
     return output.storage;
   };
   const std::vector<uint8_t> merged = single(pendingBytes);
@@ -131,21 +131,21 @@ TEST(AnimationThreads, PendingMergeActsOnEveryFrameWhateverTheThreadCount) {
 
   std::vector<Animation> runs;
   for (int32_t threads : {1, 8}) {
-    ASSERT_EQ(ReplaceCurrentData(*host, PARAM_CHAIN_SELECTION, pendingBytes), kHostErrorNone);
+    ASSERT_EQ(ReplaceCurrentData(host->instance, PARAM_CHAIN_SELECTION, pendingBytes), kHostErrorNone);
     runs.push_back(Animate(*host, input, timing, threads));
     ASSERT_EQ(runs.back().error, "");
     std::vector<uint8_t> after;
-    ASSERT_EQ(FlattenCurrentData(*host, PARAM_CHAIN_SELECTION, after), kHostErrorNone);
+    ASSERT_EQ(FlattenCurrentData(host->instance, PARAM_CHAIN_SELECTION, after), kHostErrorNone);
     EXPECT_EQ(after, clearedBytes) << threads << " threads";
   }
   for (int32_t i = 0; i < kFrames; ++i) EXPECT_TRUE(runs[0].frames[i] == runs[1].frames[i]) << "frame " << i;
   EXPECT_TRUE(runs[0].frames.back() == merged);
 
   // A failed run takes over nothing.
-  ASSERT_EQ(ReplaceCurrentData(*host, PARAM_CHAIN_SELECTION, pendingBytes), kHostErrorNone);
+  ASSERT_EQ(ReplaceCurrentData(host->instance, PARAM_CHAIN_SELECTION, pendingBytes), kHostErrorNone);
   EXPECT_EQ(Animate(*host, input, timing, 4, 5).error, "sink refused");
   std::vector<uint8_t> after;
-  ASSERT_EQ(FlattenCurrentData(*host, PARAM_CHAIN_SELECTION, after), kHostErrorNone);
+  ASSERT_EQ(FlattenCurrentData(host->instance, PARAM_CHAIN_SELECTION, after), kHostErrorNone);
   EXPECT_EQ(after, pendingBytes);
   const HandleStats stats = ReadHandleStats(host->handles);
   EXPECT_EQ(stats.live, 4);

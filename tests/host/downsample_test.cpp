@@ -79,22 +79,22 @@ TEST(Downsample, PointsAreScaledFromTheFullSizeLayer) {
   ASSERT_NE(host, nullptr);
   OwnedFrame full = MakeFrame(721, 221, 8);
   OwnedFrame half = DownsampleFrame(full, 2);
-  host->downsampleX = {1, 2};
-  host->downsampleY = {1, 2};
+  host->instance.downsampleX = {1, 2};
+  host->instance.downsampleY = {1, 2};
   SetLayerSize(host->instance, full.width, full.height);
   HostParamValue point = ReadParamValue(host->instance, PARAM_WP1_POSITION);
   point.point.xValue = 3;  // 1.5 fixed steps after halving: rounds away from zero
   point.point.yValue = -101 * 65536;
   StoreParamValue(host->instance, PARAM_WP1_POSITION, point);
   const HostFrame view = FrameView(half);
-  CommandParams params = PrepareCommandParams(*host, &view);
+  CommandParams params = PrepareCommandParams(host->instance, &view);
   // The default, 50% of 721 x 221 px, is 360.5, 110.5 in the layer's pixels.
   EXPECT_EQ(params.records[PARAM_START_POINT].u.point.xValue, 721 * 32768 / 2);
   EXPECT_EQ(params.records[PARAM_START_POINT].u.point.yValue, 221 * 32768 / 2);
   EXPECT_EQ(params.records[PARAM_WP1_POSITION].u.point.xValue, 2);
   EXPECT_EQ(params.records[PARAM_WP1_POSITION].u.point.yValue, -101 * 32768);
-  TakeBackCommandParams(*host, params);
+  TakeBackCommandParams(host->instance, params);
   OwnedFrame output = MakeFrame(half.width, half.height, 8);
-  ASSERT_EQ(RenderFrame(*host, view, FrameView(output), 0), kHostErrorNone);
+  ASSERT_EQ(RenderFrame(host->instance, view, FrameView(output), 0), kHostErrorNone);
   EXPECT_EQ(host->instance.layerWidth, 721);  // a draft frame is not the layer's size
 }

@@ -33,9 +33,9 @@ inline RgbaImage GlyphImage(int32_t scale = 1) {
 
 // The chains a render of `input` makes with the host's current values, from
 // the same analysis stages the module runs.
-inline std::vector<AnalysedChain> AnalysedChains(ReferenceHost& host, const HostFrame& input) {
+inline std::vector<AnalysedChain> AnalysedChains(HostEffectInstance& instance, const HostFrame& input) {
   std::vector<AnalysedChain> chains;
-  RunWithCommandParams(host, &input, 0, [&](HostInData& in, HostParamDef* params[]) {
+  RunWithCommandParams(instance, &input, 0, [&](HostInData& in, HostParamDef* params[]) {
     chains = RunAnalysisStages(in, params, false).chains;
     return kHostErrorNone;
   });

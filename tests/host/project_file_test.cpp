@@ -27,16 +27,16 @@ TEST(ProjectFile, SavedValuesAndBlobsSurviveAReloadByteForByte) {
                                    "Invert Input=on"}) {
       ASSERT_TRUE(ApplyParamAssignment(host->instance, assignment, error)) << error;
     }
-    ASSERT_EQ(ReplaceCurrentData(*host, PARAM_CHAIN_SELECTION, PatternBytes(268, 1)), kHostErrorNone);
-    ASSERT_EQ(ReplaceCurrentData(*host, PARAM_DRAW_ORDER, PatternBytes(264, 2)), kHostErrorNone);
-    std::ofstream(path, std::ios::binary) << ProjectText(*host);
-    saved = ProjectToJson(*host);
+    ASSERT_EQ(ReplaceCurrentData(host->instance, PARAM_CHAIN_SELECTION, PatternBytes(268, 1)), kHostErrorNone);
+    ASSERT_EQ(ReplaceCurrentData(host->instance, PARAM_DRAW_ORDER, PatternBytes(264, 2)), kHostErrorNone);
+    std::ofstream(path, std::ios::binary) << ProjectText(host->instance);
+    saved = ProjectToJson(host->instance);
   }
   auto host = OpenSetUpHost();
   ASSERT_NE(host, nullptr);
   std::string error;
-  ASSERT_TRUE(LoadProject(*host, path, error)) << error;
-  EXPECT_EQ(ProjectToJson(*host), saved);  // every value, which points are at their default, the blobs' bytes
+  ASSERT_TRUE(LoadProject(host->instance, path, error)) << error;
+  EXPECT_EQ(ProjectToJson(host->instance), saved);  // every value, which points are at their default, the blobs' bytes
   // Values a text form could round the same way on saving and on comparing.
   EXPECT_EQ(ReadParamValue(host->instance, PARAM_REVEAL_PROGRESS).floatSlider.value, 33.3333333333);
   EXPECT_EQ(ReadParamValue(host->instance, PARAM_NIB_ANGLE).angle.value, 809086);  // 12.34567 in 16.16
@@ -48,7 +48,7 @@ TEST(ProjectFile, SavedValuesAndBlobsSurviveAReloadByteForByte) {
 TEST(ProjectFile, AnyBadEntryOrHeaderLeavesEveryValueAsItWas) {
   auto host = OpenSetUpHost();
   ASSERT_NE(host, nullptr);
-  const json good = ProjectToJson(*host);
+  const json good = ProjectToJson(host->instance);
   auto withChanges = [&](const json& extra) {
     json project = good;
     project["parameters"].push_back({{"id", 2}, {"label", "Threshold"}, {"value", 5}});
@@ -88,14 +88,14 @@ TEST(ProjectFile, AnyBadEntryOrHeaderLeavesEveryValueAsItWas) {
   for (const auto& [project, message] : bad) {
     std::string error;
     bool loaded = true;
-    EXPECT_NO_THROW(loaded = ProjectFromJson(*host, project, error)) << project.dump();
+    EXPECT_NO_THROW(loaded = ProjectFromJson(host->instance, project, error)) << project.dump();
     EXPECT_FALSE(loaded) << project.dump();
     EXPECT_EQ(error, message);
-    EXPECT_EQ(ProjectToJson(*host), good);
+    EXPECT_EQ(ProjectToJson(host->instance), good);
   }
   EXPECT_EQ(ReadHandleStats(host->handles).live, 4);
   std::string error;
-  EXPECT_TRUE(ProjectFromJson(*host, withChanges({{"id", 3}, {"value", 2}}), error)) << error;
+  EXPECT_TRUE(ProjectFromJson(host->instance, withChanges({{"id", 3}, {"value", 2}}), error)) << error;
   EXPECT_EQ(ReadParamValue(host->instance, PARAM_THRESHOLD).slider.value, 5);
 }
 
@@ -151,7 +151,7 @@ TEST(ProjectFile, UnreadableMalformedOrHostileFilesAreReported) {
   for (const auto& [path, message] : cases) {
     std::string error;
     bool loaded = true;
-    EXPECT_NO_THROW(loaded = LoadProject(*host, path, error));
+    EXPECT_NO_THROW(loaded = LoadProject(host->instance, path, error));
     EXPECT_FALSE(loaded) << path;
     EXPECT_EQ(error, message);
   }

@@ -17,14 +17,14 @@ namespace {
 
 std::vector<uint8_t> CurrentData(ReferenceHost& host, int32_t id) {
   std::vector<uint8_t> bytes;
-  EXPECT_EQ(FlattenCurrentData(host, id, bytes), kHostErrorNone);
+  EXPECT_EQ(FlattenCurrentData(host.instance, id, bytes), kHostErrorNone);
   return bytes;
 }
 
 ParamState Captured(ReferenceHost& host, int32_t id) {
   ParamState state;
   std::string error;
-  EXPECT_TRUE(CaptureParamState(host, id, state, error)) << error;
+  EXPECT_TRUE(CaptureParamState(host.instance, id, state, error)) << error;
   return state;
 }
 
@@ -36,11 +36,11 @@ TEST(UndoHistory, StepsPutBackValuesKeysAndDataLastStepFirst) {
   const std::vector<uint8_t> orderBefore = CurrentData(*host, PARAM_DRAW_ORDER);
   int32_t id = 0;
   std::string error;
-  ASSERT_TRUE(ApplyParamAssignmentUndoably(*host, "Line Width=7", id, error)) << error;
+  ASSERT_TRUE(ApplyParamAssignmentUndoably(host->undo, host->instance, "Line Width=7", id, error)) << error;
   EXPECT_EQ(id, PARAM_LINE_WIDTH);
-  ASSERT_TRUE(ApplyParamAssignmentUndoably(*host, "Start Point=10,20", id, error)) << error;
-  EXPECT_FALSE(ApplyParamAssignmentUndoably(*host, "Line Width=abc", id, error));
-  EXPECT_EQ(UndoStepCount(*host), 2u);  // a refused value makes no step
+  ASSERT_TRUE(ApplyParamAssignmentUndoably(host->undo, host->instance, "Start Point=10,20", id, error)) << error;
+  EXPECT_FALSE(ApplyParamAssignmentUndoably(host->undo, host->instance, "Line Width=abc", id, error));
+  EXPECT_EQ(UndoStepCount(host->undo), 2u);  // a refused value makes no step
 
   // A step as a press makes it: keys on one value and a new data block.
   UndoStep step{"Spindrel: Test", {Captured(*host, PARAM_THRESHOLD), Captured(*host, PARAM_DRAW_ORDER)}};
@@ -52,22 +52,22 @@ TEST(UndoHistory, StepsPutBackValuesKeysAndDataLastStepFirst) {
   order[8] = 3;    // targetPosition[0]
   order[136] = 7;  // chainPlusOne[0]
   order[4] = 1;    // count
-  ASSERT_EQ(ReplaceCurrentData(*host, PARAM_DRAW_ORDER, order), kHostErrorNone);
-  PushUndoStep(*host, step);
+  ASSERT_EQ(ReplaceCurrentData(host->instance, PARAM_DRAW_ORDER, order), kHostErrorNone);
+  PushUndoStep(host->undo, host->instance, step);
 
   UndoStep undone;
-  ASSERT_TRUE(UndoLastStep(*host, undone, error)) << error;
+  ASSERT_TRUE(UndoLastStep(host->undo, host->instance, undone, error)) << error;
   EXPECT_EQ(undone.name, "Spindrel: Test");
   EXPECT_FALSE(ReadStoredParamValue(host->instance, PARAM_THRESHOLD).animated);
   EXPECT_EQ(CurrentData(*host, PARAM_DRAW_ORDER), orderBefore);
-  ASSERT_TRUE(UndoLastStep(*host, undone, error)) << error;
+  ASSERT_TRUE(UndoLastStep(host->undo, host->instance, undone, error)) << error;
   EXPECT_EQ(undone.name, "Start Point");
   EXPECT_TRUE(PointAtDefault(host->instance, PARAM_START_POINT));
   EXPECT_EQ(ReadParamValue(host->instance, PARAM_LINE_WIDTH).slider.value, 7);
-  ASSERT_TRUE(UndoLastStep(*host, undone, error)) << error;
+  ASSERT_TRUE(UndoLastStep(host->undo, host->instance, undone, error)) << error;
   EXPECT_EQ(undone.name, "Line Width");
   EXPECT_EQ(ReadParamValue(host->instance, PARAM_LINE_WIDTH).slider.value, 2);
-  EXPECT_FALSE(UndoLastStep(*host, undone, error));
+  EXPECT_FALSE(UndoLastStep(host->undo, host->instance, undone, error));
   EXPECT_EQ(error, "nothing to undo");
   EXPECT_EQ(ReadHandleStats(host->handles).misuses, 0);
 }
@@ -78,16 +78,16 @@ TEST(UndoHistory, RefusedDataRestoresNothingAndKeepsTheStep) {
   ASSERT_NE(host, nullptr);
   UndoStep step{"Broken", {Captured(*host, PARAM_LINE_WIDTH), Captured(*host, PARAM_DRAW_ORDER)}};
   step.before[1].data = {1, 2, 3};
-  PushUndoStep(*host, step);
+  PushUndoStep(host->undo, host->instance, step);
   std::string error;
   int32_t id = 0;
-  ASSERT_TRUE(ApplyParamAssignmentUndoably(*host, "Line Width=9", id, error));
+  ASSERT_TRUE(ApplyParamAssignmentUndoably(host->undo, host->instance, "Line Width=9", id, error));
   UndoStep undone;
-  ASSERT_TRUE(UndoLastStep(*host, undone, error));  // the assignment
+  ASSERT_TRUE(UndoLastStep(host->undo, host->instance, undone, error));  // the assignment
   ASSERT_TRUE(ApplyParamAssignment(host->instance, "Line Width=9", error));
-  EXPECT_FALSE(UndoLastStep(*host, undone, error));
+  EXPECT_FALSE(UndoLastStep(host->undo, host->instance, undone, error));
   EXPECT_NE(error.find("refused"), std::string::npos) << error;
-  EXPECT_EQ(UndoStepCount(*host), 1u);
+  EXPECT_EQ(UndoStepCount(host->undo), 1u);
   EXPECT_EQ(ReadParamValue(host->instance, PARAM_LINE_WIDTH).slider.value, 9);
   EXPECT_EQ(ReadHandleStats(host->handles).live, 4);  // nothing made was kept
 }
@@ -127,20 +127,20 @@ TEST(UndoHistory, UnchangedStepsAreNotRecordedAndTheOldestStepsGo) {
   ASSERT_NE(host, nullptr);
   int32_t id = 0;
   std::string error;
-  ASSERT_TRUE(ApplyParamAssignmentUndoably(*host, "Line Width=2", id, error)) << error;  // its default
+  ASSERT_TRUE(ApplyParamAssignmentUndoably(host->undo, host->instance, "Line Width=2", id, error)) << error;  // its default
   ButtonPressReport report;
-  ASSERT_EQ(PressButton(*host, PARAM_CLEAR_ORDER, 0, &report), kHostErrorNone);  // the table is empty already
+  ASSERT_EQ(PressButton(host->instance, host->undo, PARAM_CLEAR_ORDER, 0, &report), kHostErrorNone);  // the table is empty already
   EXPECT_EQ(report.changed, std::vector<int32_t>{PARAM_DRAW_ORDER});
   EXPECT_FALSE(report.undoRecorded);
-  EXPECT_EQ(UndoStepCount(*host), 0u);
+  EXPECT_EQ(UndoStepCount(host->undo), 0u);
 
   const int32_t steps = static_cast<int32_t>(kMaxUndoSteps) + 50;
   for (int32_t value = 1; value <= steps; ++value) {
-    ASSERT_TRUE(ApplyParamAssignmentUndoably(*host, "Threshold=" + std::to_string(value), id, error)) << error;
+    ASSERT_TRUE(ApplyParamAssignmentUndoably(host->undo, host->instance, "Threshold=" + std::to_string(value), id, error)) << error;
   }
-  EXPECT_EQ(UndoStepCount(*host), kMaxUndoSteps);
+  EXPECT_EQ(UndoStepCount(host->undo), kMaxUndoSteps);
   UndoStep undone;
-  while (UndoLastStep(*host, undone, error)) {
+  while (UndoLastStep(host->undo, host->instance, undone, error)) {
   }
   EXPECT_EQ(ReadParamValue(host->instance, PARAM_THRESHOLD).slider.value, steps - static_cast<int32_t>(kMaxUndoSteps));
 }

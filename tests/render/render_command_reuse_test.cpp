@@ -170,7 +170,7 @@ TEST(AnalysisReuseThreads, ConcurrentWriteOnFramesMatchFramesAnalysedAlone) {
   std::string error;
   std::unique_ptr<ReferenceHost> host = OpenReferenceHost(SPINDREL_MODULE_PATH, error);
   ASSERT_NE(host, nullptr) << error;
-  ASSERT_EQ(SetUpEffect(*host), kHostErrorNone);
+  ASSERT_EQ(SetUpEffect(host->instance, host->setup), kHostErrorNone);
   ASSERT_TRUE(ApplyParamAssignment(host->instance, "Natural Speed=on", error)) << error;
   const TestFrame inputs[] = {InkFrame(120, 72, 4), InkFrame(120, 72, 5)};
   const auto renderAll = [&](int32_t threads) {
@@ -188,7 +188,7 @@ TEST(AnalysisReuseThreads, ConcurrentWriteOnFramesMatchFramesAnalysedAlone) {
             HostOutData out{};
             return Render(&in, &out, params, &view, nullptr);
           };
-          EXPECT_EQ(RunWithCommandParams(*host, &input.frame, static_cast<int32_t>(i), render), kHostErrorNone);
+          EXPECT_EQ(RunWithCommandParams(host->instance, &input.frame, static_cast<int32_t>(i), render), kHostErrorNone);
           frames[i] = output.storage;
         }
       });

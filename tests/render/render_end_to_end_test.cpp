@@ -35,7 +35,7 @@ std::unique_ptr<ReferenceHost> HostWith(const std::vector<std::string>& assignme
 OwnedFrame RenderAt(ReferenceHost& host, const RgbaImage& image, int32_t depth, int32_t time = 0) {
   OwnedFrame input = FrameFromImage(image, depth);
   OwnedFrame output = MakeFrame(image.width, image.height, depth);
-  EXPECT_EQ(RenderFrame(host, FrameView(input), FrameView(output), time), kHostErrorNone);
+  EXPECT_EQ(RenderFrame(host.instance, FrameView(input), FrameView(output), time), kHostErrorNone);
   return output;
 }
 

@@ -75,7 +75,7 @@ TEST(AnimationCli, AnalyseWritesTheStagesAndTheChainsTheRenderPublishes) {
     HostOutData result{};
     return Render(&in, &result, params, &outputView, nullptr);
   };
-  ASSERT_EQ(RunWithCommandParams(*host, &inputView, 500, render), kHostErrorNone);
+  ASSERT_EQ(RunWithCommandParams(host->instance, &inputView, 500, render), kHostErrorNone);
   const ChainCache cache = SnapshotChainCache();
 
   const nlohmann::json chains = nlohmann::json::parse(ReadText(out + "/chains.json"));

@@ -61,17 +61,17 @@ class ExportPresses : public ::testing::Test {
   void Render(const RgbaImage& image) {
     input_ = FrameFromImage(image, 8);
     OwnedFrame output = MakeFrame(image.width, image.height, 8);
-    ASSERT_EQ(RenderFrame(*host_, FrameView(input_), FrameView(output), 0), kHostErrorNone);
+    ASSERT_EQ(RenderFrame(host_->instance, FrameView(input_), FrameView(output), 0), kHostErrorNone);
   }
   // The chains the last render published, found again by the same stages.
   std::vector<AnalysedChain> RenderedChains() {
-    return AnalysedChains(*host_, FrameView(input_));
+    return AnalysedChains(host_->instance, FrameView(input_));
   }
   // Presses the button with the prompt answered by `answer` (empty: cancel)
   // and returns the stand-in's records of what the desktop saw.
   std::string Press(int32_t paramId, const std::string& answer = "") {
     AnswerPromptsWith(*desktop_, answer);
-    EXPECT_EQ(PressButton(*host_, paramId), kHostErrorNone);
+    EXPECT_EQ(PressButton(host_->instance, host_->undo, paramId), kHostErrorNone);
     return ReadBytes(fs::path(desktop_->directory) / kDesktopEventsFile);
   }
 

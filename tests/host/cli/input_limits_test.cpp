@@ -312,7 +312,7 @@ TEST(InputLimits, ASessionWhoseWindowsCannotFitIsRefusedUpFront) {
   statm >> pages;
   const rlimit limit{static_cast<rlim_t>(pages * 4096 + (uint64_t{40} << 20)), RLIM_INFINITY};
   setrlimit(RLIMIT_AS, &limit);
-  const HostError result = RenderFrame(*host, FrameView(input), FrameView(output), 0);
+  const HostError result = RenderFrame(host->instance, FrameView(input), FrameView(output), 0);
   std::fprintf(stderr, "%s\n", DescribeRenderFailure(result, "the image").c_str());
   std::exit(result == kHostErrorInternal ? 0 : 1);
 }

@@ -38,7 +38,7 @@ std::vector<AnalysedChain> ChainsOf(const RgbaImage& image, const std::vector<st
     EXPECT_TRUE(ApplyParamAssignment(host->instance, assignment, error)) << error;
   }
   OwnedFrame input = DownsampleFrame(FrameFromImage(image, 8), downsample);
-  return AnalysedChains(*host, FrameView(input));
+  return AnalysedChains(host->instance, FrameView(input));
 }
 
 // Where a window shows the analysed layer: scaled by the draft factor, then

@@ -27,7 +27,7 @@ TEST(WindowDrawing, StrokedPathsBecomeTheEventsDisplayListAndBadObjectsAreRefuse
   HostEventContext context{kWindowComp};
   HostEventContext* handle = &context;
   WindowDrawing drawing;
-  OpenEventDrawing(host->drawing, &handle, &drawing);
+  OpenEventDrawing(host->windows.drawing, &handle, &drawing);
   HostDrawRef ref = nullptr;
   HostDrawSupplier theSupplier = nullptr;
   HostDrawSurface theSurface = nullptr;
@@ -55,7 +55,7 @@ TEST(WindowDrawing, StrokedPathsBecomeTheEventsDisplayListAndBadObjectsAreRefuse
   EXPECT_EQ(supplier.releaseObject(AsObject(path)), kHostErrorNone);
   EXPECT_NE(supplier.releaseObject(AsObject(path)), kHostErrorNone);  // released twice
   EXPECT_NE(paths.lineTo(path, 0.0f, 0.0f), kHostErrorNone);         // used after release
-  CloseEventDrawing(host->drawing, &handle, &drawing);
+  CloseEventDrawing(host->windows.drawing, &handle, &drawing);
 
   ASSERT_EQ(drawing.strokes.size(), 1u);
   const DrawnStroke& stroke = drawing.strokes[0];
@@ -65,7 +65,7 @@ TEST(WindowDrawing, StrokedPathsBecomeTheEventsDisplayListAndBadObjectsAreRefuse
   ASSERT_EQ(stroke.subpaths.size(), 2u);
   EXPECT_EQ(stroke.subpaths[0][1].y, 4.5f);
   EXPECT_EQ(stroke.subpaths[1][1].x, 7.0f);
-  const DrawingStats stats = ReadDrawingStats(host->drawing);
+  const DrawingStats stats = ReadDrawingStats(host->windows.drawing);
   EXPECT_EQ(stats.pens, 1);
   EXPECT_EQ(stats.paths, 2);
   EXPECT_EQ(stats.released, 1);
@@ -84,10 +84,10 @@ TEST(WindowDrawing, StrokedPathsBecomeTheEventsDisplayListAndBadObjectsAreRefuse
   // surface that keeps nothing. A click's context has no drawing at all.
   ASSERT_EQ(ui.getDrawingReference(&handle, &ref), kHostErrorNone);
   ASSERT_EQ(draw.getSurface(ref, &theSurface), kHostErrorNone);
-  OpenEventDrawing(host->drawing, &handle, nullptr);
+  OpenEventDrawing(host->windows.drawing, &handle, nullptr);
   EXPECT_NE(ui.getDrawingReference(&handle, &ref), kHostErrorNone);
   EXPECT_EQ(ref, nullptr);
-  CloseEventDrawing(host->drawing, &handle, nullptr);
+  CloseEventDrawing(host->windows.drawing, &handle, nullptr);
 }
 
 // Every window a session draws is logged: the log keeps only its latest

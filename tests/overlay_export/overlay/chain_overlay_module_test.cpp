@@ -23,13 +23,13 @@ namespace {
 // the same analysis stages the module runs.
 std::vector<AnalysedChain> ChainsOf(ReferenceHost& host, const RgbaImage& image) {
   OwnedFrame input = FrameFromImage(image, 8);
-  return AnalysedChains(host, FrameView(input));
+  return AnalysedChains(host.instance, FrameView(input));
 }
 
 OwnedFrame Render(ReferenceHost& host, const RgbaImage& image, int32_t time = 0) {
   OwnedFrame input = FrameFromImage(image, 8);
   OwnedFrame output = MakeFrame(image.width, image.height, 8);
-  EXPECT_EQ(RenderFrame(host, FrameView(input), FrameView(output), time), kHostErrorNone);
+  EXPECT_EQ(RenderFrame(host.instance, FrameView(input), FrameView(output), time), kHostErrorNone);
   return output;
 }
 
@@ -38,7 +38,7 @@ HostError Click(ReferenceHost& host, ui_fake::Window& window, AnalysisPixel laye
   const bool comp = window.context.windowType == kWindowComp;
   HostEventRecord event = ui_fake::ClickEvent(window, (layerPoint.x + (comp ? window.offsetX : 0)) * window.zoom,
                                               (layerPoint.y + (comp ? window.offsetY : 0)) * window.zoom, modifiers);
-  const HostError error = SendEvent(host, event);
+  const HostError error = SendEvent(host.instance, event);
   EXPECT_EQ(event.outFlags, 9);
   return error;
 }
@@ -54,7 +54,7 @@ void SetSlider(ReferenceHost& host, int32_t id, int32_t value) {
 // The chain numbers the module's selection holds, read back through Reverse
 // Selected (which clears it); the reverse slots are freed again afterwards.
 std::vector<int32_t> SelectedNumbers(ReferenceHost& host) {
-  EXPECT_EQ(PressButton(host, PARAM_REVERSE_SELECTED), kHostErrorNone);
+  EXPECT_EQ(PressButton(host.instance, host.undo, PARAM_REVERSE_SELECTED), kHostErrorNone);
   std::vector<int32_t> numbers;
   for (int32_t id = PARAM_REV_SLOT1; id <= PARAM_REV_SLOT5; ++id) {
     if (Slider(host, id) != 0) numbers.push_back(Slider(host, id));
@@ -113,8 +113,8 @@ TEST_F(OverlayModuleOnGlyph, AClickOnARenderedChainSelectsThatChainsNumber) {
   EXPECT_EQ(SelectedNumbers(*host), (std::vector<int32_t>{1, 3}));
 
   // Cache pixels are half the layer's: a click at layer (2x, 2y) tests cache (x, y).
-  host->downsampleX = {1, 2};
-  host->downsampleY = {1, 2};
+  host->instance.downsampleX = {1, 2};
+  host->instance.downsampleY = {1, 2};
   window.context.windowType = kWindowLayer;
   const AnalysisPixel onStem = PointOn(chains[2]);
   Click(*host, window, {onStem.x * 2, onStem.y * 2});
@@ -126,7 +126,7 @@ TEST_F(OverlayModuleOnGlyph, BlendingTwoChainsOfAGlyphLeavesOneChainFewerInTheNe
   const std::vector<AnalysedChain>& before = chains;
   Click(*host, window, PointOn(before[2]));
   Click(*host, window, PointOn(before[0]), kModifierShift);
-  EXPECT_EQ(PressButton(*host, PARAM_BLEND_SELECTED), kHostErrorNone);
+  EXPECT_EQ(PressButton(host->instance, host->undo, PARAM_BLEND_SELECTED), kHostErrorNone);
   EXPECT_EQ(Slider(*host, PARAM_SLOT1_CHAIN_A), 1);
   EXPECT_EQ(Slider(*host, PARAM_SLOT1_CHAIN_B), 3);
   EXPECT_TRUE(SelectedNumbers(*host).empty());
@@ -158,7 +158,7 @@ TEST(OverlayModule, ReversingAChainFlipsItsDirectionInTheNextRender) {
 
   ui_fake::Window window;
   Click(*host, window, PointOn(chains[0]));
-  EXPECT_EQ(PressButton(*host, PARAM_REVERSE_SELECTED), kHostErrorNone);
+  EXPECT_EQ(PressButton(host->instance, host->undo, PARAM_REVERSE_SELECTED), kHostErrorNone);
   EXPECT_EQ(Slider(*host, PARAM_REV_SLOT1), 1);
   const OwnedFrame reversed = Render(*host, image);
   EXPECT_EQ(AlphaAt(reversed, start), 0);
@@ -169,8 +169,8 @@ TEST_F(OverlayModuleOnGlyph, ARefusedUtilitySuiteGives512AndKeepsTheSelection) {
   Click(*host, window, PointOn(chains[1]));
   Click(*host, window, PointOn(chains[2]), kModifierShift);
   RefuseSuite(host->suites, {kUtilitySuiteName, 13, false});
-  EXPECT_EQ(PressButton(*host, PARAM_BLEND_SELECTED), 512);
-  EXPECT_EQ(PressButton(*host, PARAM_REVERSE_SELECTED), 512);
+  EXPECT_EQ(PressButton(host->instance, host->undo, PARAM_BLEND_SELECTED), 512);
+  EXPECT_EQ(PressButton(host->instance, host->undo, PARAM_REVERSE_SELECTED), 512);
   for (int32_t id = PARAM_SLOT1_CHAIN_A; id <= PARAM_REV_SLOT5; ++id) EXPECT_EQ(Slider(*host, id), 0) << id;
   ClearSuiteRefusals(host->suites);
   EXPECT_EQ(SelectedNumbers(*host), (std::vector<int32_t>{2, 3}));
@@ -184,8 +184,8 @@ TEST(OverlayThreads, ClicksDrawsAndPressesDuringRendersLeaveEveryRenderAsItWasAl
   auto host = OpenSetUpHost();
   ASSERT_NE(host, nullptr);
   const FrameTiming timing;
-  host->timeScale = timing.timeScale;
-  host->timeStep = timing.timeStep;
+  host->instance.timeScale = timing.timeScale;
+  host->instance.timeStep = timing.timeStep;
   std::string error;
   ASSERT_TRUE(ApplyParamKeyframes(host->instance, "Reveal Progress (%)=0@0,100@1", timing, error)) << error;
   for (int32_t id = PARAM_SLOT1_CHAIN_A; id <= PARAM_REV_SLOT5; ++id) SetSlider(*host, id, 90 + (id % 10));
@@ -220,10 +220,10 @@ TEST(OverlayThreads, ClicksDrawsAndPressesDuringRendersLeaveEveryRenderAsItWasAl
     const AnalysedChain& chain = chains[step % chains.size()];
     Click(*host, window, PointOn(chain), step % 3 != 0 ? kModifierShift : 0);
     HostEventRecord draw = ui_fake::DrawEvent(window);
-    EXPECT_EQ(SendEvent(*host, draw), kHostErrorNone);
+    EXPECT_EQ(SendEvent(host->instance, draw), kHostErrorNone);
     for (int32_t button : {PARAM_SET_ORDER, PARAM_CLEAR_ORDER, PARAM_BLEND_SELECTED, PARAM_REVERSE_SELECTED}) {
       if (step % 2 == 0 && button == PARAM_REVERSE_SELECTED) continue;  // let selections grow
-      EXPECT_EQ(PressButton(*host, button), kHostErrorNone);
+      EXPECT_EQ(PressButton(host->instance, host->undo, button), kHostErrorNone);
       ++presses;
     }
   }
