@@ -1,5 +1,6 @@
 #include "host/command_params.h"
 
+#include <exception>
 #include <limits>
 #include <utility>
 
@@ -130,6 +131,27 @@ std::vector<int32_t> TakeBackCommandParams(HostEffectInstance& instance, Command
   return ids;
 }
 
+ScopedCommandParams::ScopedCommandParams(HostEffectInstance& owner, const HostFrame* input, int32_t time,
+                                         const ParamsReturn& giveBack, std::vector<int32_t>* takenIds)
+    : instance(owner),
+      how(giveBack),
+      taken(takenIds),
+      exceptionsBefore(std::uncaught_exceptions()),
+      params(PrepareCommandParams(owner, input, time)) {}
+
+ScopedCommandParams::~ScopedCommandParams() noexcept(false) {
+  if (std::uncaught_exceptions() == exceptionsBefore) {
+    std::vector<int32_t> ids = TakeBackCommandParams(instance, params, how);
+    if (taken != nullptr) *taken = std::move(ids);
+    return;
+  }
+  try {
+    TakeBackCommandParams(instance, params, how);
+  } catch (...) {
+    // A second exception on the way out would end the process.
+  }
+}
+
 void TakeOverHeldChanges(HostEffectInstance& instance, HeldParamChanges& held) {
   DataBlocks adopted;
   TakeOver(instance, TakeHeldChanges(held), {}, adopted);
@@ -144,20 +166,12 @@ void DropHeldChanges(HostEffectInstance& instance, HeldParamChanges& held) {
 
 HostError RunWithCommandParams(HostEffectInstance& instance, const HostFrame* input, int32_t time,
                                const CommandParamsCall& call, const ParamsReturn& how) {
-  CommandParams params = PrepareCommandParams(instance, input, time);
-  HostError error = kHostErrorNone;
-  try {
-    HostInData in = MakeInData(instance, time);
-    CommandContext context;
-    context.params = params.pointers.data();
-    context.paramCount = static_cast<int32_t>(params.pointers.size());
-    context.input = input;
-    const ScopedCommandContext scope(context);
-    error = call(in, params.pointers.data());
-  } catch (...) {
-    TakeBackCommandParams(instance, params, how);
-    throw;
-  }
-  TakeBackCommandParams(instance, params, how);
-  return error;
+  ScopedCommandParams array(instance, input, time, how);
+  HostInData in = MakeInData(instance, time);
+  CommandContext context;
+  context.params = array.params.pointers.data();
+  context.paramCount = static_cast<int32_t>(array.params.pointers.size());
+  context.input = input;
+  const ScopedCommandContext scope(context);
+  return call(in, array.params.pointers.data());
 }

@@ -67,6 +67,25 @@ struct ParamsReturn {
 std::vector<int32_t> TakeBackCommandParams(HostEffectInstance& instance, CommandParams& params,
                                            const ParamsReturn& how = {});
 
+// Prepares a command's array and takes it back when the scope ends, on
+// every path out, an exception from the command included; `taken`, when
+// given, gets the ids taken over.
+struct ScopedCommandParams {
+  ScopedCommandParams(HostEffectInstance& owner, const HostFrame* input, int32_t time, const ParamsReturn& giveBack,
+                      std::vector<int32_t>* takenIds = nullptr);
+  // Throws what taking the array back throws, unless an exception is on its
+  // way out already: that one is what the caller hears of.
+  ~ScopedCommandParams() noexcept(false);
+  ScopedCommandParams(const ScopedCommandParams&) = delete;
+  ScopedCommandParams& operator=(const ScopedCommandParams&) = delete;
+
+  HostEffectInstance& instance;
+  const ParamsReturn& how;
+  std::vector<int32_t>* taken;
+  const int exceptionsBefore;
+  CommandParams params;
+};
+
 // After the last command that held changes: takes them over, or drops them
 // with their data handles. `held` is emptied.
 void TakeOverHeldChanges(HostEffectInstance& instance, HeldParamChanges& held);
@@ -76,6 +95,6 @@ using CommandParamsCall = std::function<HostError(HostInData& in, HostParamDef* 
 
 // For the host's own run of the effect's stages in this process: prepares
 // the array, calls `call` with it and the command's input record,
-// checkouts answering from it, and takes it back, also when `call` throws.
+// checkouts answering from it, and takes it back (ScopedCommandParams).
 HostError RunWithCommandParams(HostEffectInstance& instance, const HostFrame* input, int32_t time,
                                const CommandParamsCall& call, const ParamsReturn& how = {});

@@ -15,13 +15,10 @@ namespace {
 // it back. Returns the ids taken over in `taken` when given.
 HostError RunWithParams(HostEffectInstance& instance, EntryPointCall call, int32_t time, const ParamsReturn& how = {},
                         std::vector<int32_t>* taken = nullptr) {
-  CommandParams params = PrepareCommandParams(instance, call.input, time);
-  call.params = params.pointers.data();
+  ScopedCommandParams array(instance, call.input, time, how, taken);
+  call.params = array.params.pointers.data();
   HostInData in = MakeInData(instance, time);
-  const HostError error = CallEntryPoint(instance, in, call);
-  std::vector<int32_t> ids = TakeBackCommandParams(instance, params, how);
-  if (taken != nullptr) *taken = std::move(ids);
-  return error;
+  return CallEntryPoint(instance, in, call);
 }
 
 }  // namespace
