@@ -11,7 +11,7 @@
 #include "host/command_params.h"
 #include "host/frame_buffer.h"
 #include "host/host_error_text.h"
-#include "host/reference_host.h"
+#include "host/effect_commands.h"
 #include "host/text_join.h"
 
 namespace {

@@ -164,6 +164,14 @@ void DropHeldChanges(HostEffectInstance& instance, HeldParamChanges& held) {
   TakeBackDataBlocks(instance, {}, spent);
 }
 
+HostError CallEntryPointWithParams(HostEffectInstance& instance, EntryPointCall call, int32_t time,
+                                   const ParamsReturn& how, std::vector<int32_t>* taken) {
+  ScopedCommandParams array(instance, call.input, time, how, taken);
+  call.params = array.params.pointers.data();
+  HostInData in = MakeInData(instance, time);
+  return CallEntryPoint(instance, in, call);
+}
+
 HostError RunWithCommandParams(HostEffectInstance& instance, const HostFrame* input, int32_t time,
                                const CommandParamsCall& call, const ParamsReturn& how) {
   ScopedCommandParams array(instance, input, time, how);

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <vector>
 
+#include "host/entry_point_call.h"
 #include "host_interface/host_frame.h"
 #include "host_interface/host_param_def.h"
 #include "host_interface/host_records.h"
@@ -90,6 +91,12 @@ struct ScopedCommandParams {
 // with their data handles. `held` is emptied.
 void TakeOverHeldChanges(HostEffectInstance& instance, HeldParamChanges& held);
 void DropHeldChanges(HostEffectInstance& instance, HeldParamChanges& held);
+
+// Calls the entry point with `call` at `time` and a parameter array of its
+// own, taken back as `how` says; `taken`, when given, gets the ids taken
+// over.
+HostError CallEntryPointWithParams(HostEffectInstance& instance, EntryPointCall call, int32_t time,
+                                   const ParamsReturn& how = {}, std::vector<int32_t>* taken = nullptr);
 
 using CommandParamsCall = std::function<HostError(HostInData& in, HostParamDef* params[])>;
 

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/button_press.h"
 #include "host/cli/editing_session.h"
 
 struct SessionAction {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/arb_data_calls.h"
+#include "host/button_press.h"
 #include "host/entry_point_call.h"
 #include "host/host_callbacks.h"
 #include "host/param_value_text.h"

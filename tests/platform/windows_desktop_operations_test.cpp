@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "host/button_press.h"
 #include "host/frame_buffer.h"
 #include "model/param_ids.h"
 #include "tests/host/reference_host_fixture.h"

@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "host/button_press.h"
 #include "host/entry_point_call.h"
 #include "host/host_callbacks.h"
 #include "host_interface/host_commands.h"

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "host/button_press.h"
 #include "host/cli/desktop_standin.h"
 #include "host/cli/png_image.h"
 #include "host/desktop/desktop_records.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/button_press.h"
 #include "host/cli/desktop_standin.h"
 #include "host/frame_buffer.h"
 #include "model/param_ids.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/arb_data_calls.h"
+#include "host/button_press.h"
 #include "host/param_value_text.h"
 #include "host/ui/window_events.h"
 #include "model/param_ids.h"

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/button_press.h"
 #include "host/frame_buffer.h"
 #include "host/param_key_text.h"
 #include "host/param_value_text.h"
