@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "host/command_params.h"
-#include "host/param_value_text.h"
+#include "host/commands/command_params.h"
+#include "host/instance/param_value_text.h"
 #include "host/reference_host.h"
 #include "render/render_command.h"
 

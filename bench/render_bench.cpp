@@ -13,8 +13,8 @@
 
 #include "bench/bench_host.h"
 #include "bench/synthetic_text.h"
-#include "host/command_params.h"
-#include "host/frame_buffer.h"
+#include "host/commands/command_params.h"
+#include "host/frames/frame_buffer.h"
 #include "model/read_render_settings.h"
 #include "render/analysis/analysis_reuse.h"
 #include "render/analysis/analysis_stages.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "host/handle_store.h"
+#include "host/module/handle_store.h"
 #include "host/reference_host.h"
 
 // Stops the run as a finding: libFuzzer keeps the input that got here.

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fuzz/fuzz_host.h"
-#include "host/project_file.h"
+#include "host/editing/project_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReferenceHost& host = ResetFuzzHost();

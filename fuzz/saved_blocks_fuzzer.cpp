@@ -7,9 +7,9 @@
 #include "bench/synthetic_text.h"
 #include "fuzz/fuzz_host.h"
 #include "fuzz/fuzz_input.h"
-#include "host/arb_data_calls.h"
-#include "host/frame_buffer.h"
-#include "host/param_value_text.h"
+#include "host/commands/arb_data_calls.h"
+#include "host/frames/frame_buffer.h"
+#include "host/instance/param_value_text.h"
 #include "model/param_ids.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "host/reference_host.h"
 
-#include "host/arb_data_calls.h"
+#include "host/commands/arb_data_calls.h"
 
 ReferenceHost::~ReferenceHost() {
   if (instance.entryPoint != nullptr) DisposeAllData(instance);

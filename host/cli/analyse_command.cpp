@@ -11,8 +11,8 @@
 #include "host/cli/png_image.h"
 #include "host/cli/safe_output.h"
 #include "host/cli/trace_summary.h"
-#include "host/text_join.h"
-#include "host/untrusted_text.h"
+#include "host/text/text_join.h"
+#include "host/text/untrusted_text.h"
 
 namespace {
 

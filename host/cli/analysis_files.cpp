@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/text_join.h"
+#include "host/text/text_join.h"
 
 namespace {
 

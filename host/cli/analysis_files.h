@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "host/frame_buffer.h"
+#include "host/frames/frame_buffer.h"
 #include "render/in_process_analysis.h"
 
 RgbaImage MaskImage(const AnalysisMask& mask);

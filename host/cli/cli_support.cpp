@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "host/host_error_text.h"
-#include "host/text_join.h"
-#include "host/untrusted_text.h"
+#include "host/text/host_error_text.h"
+#include "host/text/text_join.h"
+#include "host/text/untrusted_text.h"
 
 void FailCli(std::string message) { throw CliFailure{std::move(message)}; }
 

@@ -9,8 +9,8 @@
 #include "host/cli/cli_support.h"
 #include "host/cli/stop_cleanup.h"
 #include "host/desktop/desktop_records.h"
-#include "host/text_join.h"
-#include "host/untrusted_text.h"
+#include "host/text/text_join.h"
+#include "host/text/untrusted_text.h"
 #include "render/in_process_analysis.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "host/cli/in_process_analysis.h"
-#include "host/frame_resample.h"
+#include "host/frames/frame_resample.h"
 #include "host/raster/window_raster.h"
-#include "host/text_join.h"
+#include "host/text/text_join.h"
 #include "host_interface/host_fixed_point.h"
 
 namespace {

@@ -20,7 +20,7 @@
 
 #include "host/cli/desktop_standin.h"
 #include "host/cli/effect_options.h"
-#include "host/frame_buffer.h"
+#include "host/frames/frame_buffer.h"
 #include "host/ui/window_events.h"
 #include "render/in_process_analysis.h"
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "host/cli/safe_output.h"
-#include "host/text_join.h"
-#include "host/untrusted_text.h"
+#include "host/text/text_join.h"
+#include "host/text/untrusted_text.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the plug-in.
 #include <algorithm>
 
-#include "host/animation_render.h"
+#include "host/commands/animation_render.h"
 #include "host/cli/cli_support.h"
 #include "host/cli/effect_options.h"
 #include "host/cli/file_system_room.h"
@@ -10,10 +10,10 @@
 #include "host/cli/png_image.h"
 #include "host/cli/progress_bar.h"
 #include "host/cli/trace_count_beside.h"
-#include "host/host_error_text.h"
-#include "host/project_file.h"
-#include "host/text_join.h"
-#include "host/untrusted_text.h"
+#include "host/text/host_error_text.h"
+#include "host/editing/project_file.h"
+#include "host/text/text_join.h"
+#include "host/text/untrusted_text.h"
 
 namespace {
 

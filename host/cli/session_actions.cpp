@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "host/cli/safe_output.h"
-#include "host/param_value_text.h"
-#include "host/text_join.h"
-#include "host/untrusted_text.h"
+#include "host/instance/param_value_text.h"
+#include "host/text/text_join.h"
+#include "host/text/untrusted_text.h"
 
 namespace {
 

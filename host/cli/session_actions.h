@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/button_press.h"
+#include "host/editing/button_press.h"
 #include "host/cli/editing_session.h"
 
 struct SessionAction {

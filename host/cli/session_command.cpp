@@ -15,13 +15,13 @@
 #include "host/cli/cli_support.h"
 #include "host/cli/editing_session.h"
 #include "host/cli/session_actions.h"
-#include "host/frame_buffer.h"
-#include "host/frame_resample.h"
-#include "host/param_value_text.h"
+#include "host/frames/frame_buffer.h"
+#include "host/frames/frame_resample.h"
+#include "host/instance/param_value_text.h"
 #include "host/cli/safe_output.h"
-#include "host/project_file.h"
-#include "host/text_join.h"
-#include "host/untrusted_text.h"
+#include "host/editing/project_file.h"
+#include "host/text/text_join.h"
+#include "host/text/untrusted_text.h"
 
 namespace {
 

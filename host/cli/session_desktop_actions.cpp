@@ -6,7 +6,7 @@
 #include "host/cli/session_actions.h"
 #include "host/cli/stop_cleanup.h"
 #include "host/desktop/desktop_records.h"
-#include "host/text_join.h"
+#include "host/text/text_join.h"
 #include "model/param_ids.h"
 #include "render/in_process_analysis.h"
 

@@ -2,8 +2,8 @@
 // window images.
 #include "host/cli/png_image.h"
 #include "host/cli/session_actions.h"
-#include "host/text_join.h"
-#include "host/untrusted_text.h"
+#include "host/text/text_join.h"
+#include "host/text/untrusted_text.h"
 
 namespace {
 

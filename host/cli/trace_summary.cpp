@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "host/text_join.h"
+#include "host/text/text_join.h"
 
 TraceCount CountTrace(const InProcessAnalysis& analysis) {
   TraceCount count;

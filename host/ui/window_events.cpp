@@ -1,6 +1,6 @@
 #include "host/ui/window_events.h"
 
-#include "host/effect_commands.h"
+#include "host/commands/effect_commands.h"
 
 namespace {
 

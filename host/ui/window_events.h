@@ -7,13 +7,13 @@
 // back, both taking the command's time and time scale), and each window
 // shows its plane at 100% from its origin, so source to frame and frame to
 // source leave a point as it is. All work on 16.16 fixed-point points (see
-// plane_transform.h). The layer window shows the layer unplaced.
+// frames/plane_transform.h). The layer window shows the layer unplaced.
 #pragma once
 
 #include <cstdint>
 
-#include "host/ui/plane_transform.h"
-#include "host/ui/window_drawing.h"
+#include "host/frames/plane_transform.h"
+#include "host/module/window_drawing.h"
 #include "host_interface/host_event.h"
 
 struct HostEffectInstance;

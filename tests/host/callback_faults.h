@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/host_callbacks.h"
+#include "host/module/host_callbacks.h"
 #include "host/reference_host.h"
 
 struct AddParamCall {

@@ -9,8 +9,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "host/command_params.h"
-#include "host/frame_buffer.h"
+#include "host/commands/command_params.h"
+#include "host/frames/frame_buffer.h"
 #include "render/in_process_analysis.h"
 
 inline void FillRect(RgbaImage& image, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {

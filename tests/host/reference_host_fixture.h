@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench/synthetic_text.h"
-#include "host/frame_buffer.h"
+#include "host/frames/frame_buffer.h"
 #include "host/reference_host.h"
 
 inline std::unique_ptr<ReferenceHost> OpenTestHost() {

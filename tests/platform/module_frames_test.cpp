@@ -7,7 +7,7 @@
 #include <iterator>
 #include <vector>
 
-#include "host/param_value_text.h"
+#include "host/instance/param_value_text.h"
 #include "model/param_ids.h"
 #include "tests/host/reference_host_fixture.h"
 

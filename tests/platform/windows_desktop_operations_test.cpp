@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "host/button_press.h"
-#include "host/frame_buffer.h"
+#include "host/editing/button_press.h"
+#include "host/frames/frame_buffer.h"
 #include "model/param_ids.h"
 #include "tests/host/reference_host_fixture.h"
 #include "tests/file_bytes.h"

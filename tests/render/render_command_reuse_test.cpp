@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "host/command_params.h"
-#include "host/frame_buffer.h"
-#include "host/param_value_text.h"
+#include "host/commands/command_params.h"
+#include "host/frames/frame_buffer.h"
+#include "host/instance/param_value_text.h"
 #include "host/reference_host.h"
 #include "host_interface/host_commands.h"
 #include "render/analysis/chain_cache.h"

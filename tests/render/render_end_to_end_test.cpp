@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "bench/synthetic_text.h"
-#include "host/frame_buffer.h"
-#include "host/param_value_text.h"
+#include "host/frames/frame_buffer.h"
+#include "host/instance/param_value_text.h"
 #include "model/param_ids.h"
 #include "tests/host/reference_host_fixture.h"
 

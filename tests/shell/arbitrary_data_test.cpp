@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "host/arb_data_calls.h"
+#include "host/commands/arb_data_calls.h"
 #include "host_interface/host_commands.h"
 #include "model/param_ids.h"
 #include "shell/arbitrary_data.h"

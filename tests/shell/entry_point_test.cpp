@@ -6,9 +6,9 @@
 #include <new>
 #include <string>
 
-#include "host/button_press.h"
-#include "host/entry_point_call.h"
-#include "host/host_callbacks.h"
+#include "host/editing/button_press.h"
+#include "host/module/entry_point_call.h"
+#include "host/module/host_callbacks.h"
 #include "host_interface/host_commands.h"
 #include "model/param_ids.h"
 #include "overlay_export/suite/suite_handler.h"

@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/param_key_text.h"
-#include "host/param_value_text.h"
+#include "host/instance/param_key_text.h"
+#include "host/instance/param_value_text.h"
 #include "render/analysis/chain_cache.h"
 #include "render/render_command.h"
 #include "tests/host/cli/cli_run.h"

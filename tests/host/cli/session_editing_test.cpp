@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <sstream>
 
-#include "host/frame_resample.h"
-#include "host/param_value_text.h"
-#include "host/text_join.h"
+#include "host/frames/frame_resample.h"
+#include "host/instance/param_value_text.h"
+#include "host/text/text_join.h"
 #include "tests/host/cli/cli_run.h"
 #include "tests/host/glyph_chains.h"
 #include "tests/host/reference_host_fixture.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "host/button_press.h"
+#include "host/editing/button_press.h"
 #include "host/cli/desktop_standin.h"
-#include "host/frame_buffer.h"
+#include "host/frames/frame_buffer.h"
 #include "model/param_ids.h"
 #include "overlay_export/export/shape_layer_script_body.h"
 #include "tests/host/cli/cli_run.h"

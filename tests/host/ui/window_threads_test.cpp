@@ -5,9 +5,9 @@
 #include <thread>
 #include <vector>
 
-#include "host/arb_data_calls.h"
-#include "host/button_press.h"
-#include "host/param_value_text.h"
+#include "host/commands/arb_data_calls.h"
+#include "host/editing/button_press.h"
+#include "host/instance/param_value_text.h"
 #include "host/ui/window_events.h"
 #include "model/param_ids.h"
 #include "tests/host/reference_host_fixture.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "host/button_press.h"
-#include "host/host_callbacks.h"
-#include "host/param_value_text.h"
+#include "host/editing/button_press.h"
+#include "host/module/host_callbacks.h"
+#include "host/instance/param_value_text.h"
 #include "model/param_ids.h"
 #include "overlay_export/export/shape_layer_script.h"
 #include "overlay_export/export/shape_layer_script_body.h"

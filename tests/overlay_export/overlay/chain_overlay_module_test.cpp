@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "host/button_press.h"
-#include "host/frame_buffer.h"
-#include "host/param_key_text.h"
-#include "host/param_value_text.h"
+#include "host/editing/button_press.h"
+#include "host/frames/frame_buffer.h"
+#include "host/instance/param_key_text.h"
+#include "host/instance/param_value_text.h"
 #include "model/param_ids.h"
 #include "tests/host/glyph_chains.h"
 #include "tests/host/reference_host_fixture.h"
