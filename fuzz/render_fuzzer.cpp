@@ -6,8 +6,8 @@
 
 #include "fuzz/fuzz_host.h"
 #include "fuzz/fuzz_input.h"
-#include "host/instance/effect_instance.h"
 #include "host/frames/frame_buffer.h"
+#include "host/instance/effect_instance.h"
 #include "host_interface/host_fixed_point.h"
 #include "model/param_ids.h"
 

@@ -29,13 +29,13 @@
 #include <memory>
 #include <string>
 
-#include "host/module/active_host.h"
 #include "host/commands/effect_commands.h"
-#include "host/instance/effect_instance.h"
-#include "host/module/handle_store.h"
-#include "host/plugin_module.h"
-#include "host/module/suite_services.h"
 #include "host/editing/undo_history.h"
+#include "host/instance/effect_instance.h"
+#include "host/module/active_host.h"
+#include "host/module/handle_store.h"
+#include "host/module/suite_services.h"
+#include "host/plugin_module.h"
 #include "host/ui/window_events.h"
 
 struct ReferenceHost {

@@ -4,9 +4,9 @@
 #include <array>
 
 #include "host/cli/memory_limit.h"
+#include "host/editing/project_file.h"
 #include "host/instance/param_key_text.h"
 #include "host/instance/param_value_text.h"
-#include "host/editing/project_file.h"
 #include "host/text/text_join.h"
 #include "host/text/untrusted_text.h"
 #include "model/param_ids.h"

@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "host/reference_host.h"
+#include "host/commands/command_params.h"
+#include "host/instance/effect_instance.h"
 #include "render/in_process_analysis.h"
 
 // `input` at `time`; what the stages flag as changed goes as `how` says.

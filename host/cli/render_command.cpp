@@ -2,16 +2,16 @@
 // the plug-in.
 #include <algorithm>
 
-#include "host/commands/animation_render.h"
 #include "host/cli/cli_support.h"
 #include "host/cli/effect_options.h"
 #include "host/cli/file_system_room.h"
-#include "host/cli/safe_output.h"
 #include "host/cli/png_image.h"
 #include "host/cli/progress_bar.h"
+#include "host/cli/safe_output.h"
 #include "host/cli/trace_count_beside.h"
-#include "host/text/host_error_text.h"
+#include "host/commands/animation_render.h"
 #include "host/editing/project_file.h"
+#include "host/text/host_error_text.h"
 #include "host/text/text_join.h"
 #include "host/text/untrusted_text.h"
 

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/editing/button_press.h"
 #include "host/cli/editing_session.h"
+#include "host/editing/button_press.h"
 
 struct SessionAction {
   std::string_view name;

@@ -1,10 +1,10 @@
 // Session actions that change the effect's values: set, time, press, undo.
 #include "host/cli/session_actions.h"
+#include "host/editing/undo_history.h"
 #include "host/frames/frame_timing.h"
 #include "host/instance/param_value_text.h"
 #include "host/text/text_join.h"
 #include "host/text/untrusted_text.h"
-#include "host/editing/undo_history.h"
 #include "model/param_ids.h"
 #include "render/in_process_analysis.h"
 

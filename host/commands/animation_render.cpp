@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "host/commands/command_params.h"
+#include "host/commands/effect_commands.h"
 #include "host/frames/frame_buffer.h"
 #include "host/text/host_error_text.h"
-#include "host/commands/effect_commands.h"
 #include "host/text/text_join.h"
 
 namespace {

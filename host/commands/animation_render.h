@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "host/instance/effect_instance.h"
 #include "host/frames/frame_timing.h"
+#include "host/instance/effect_instance.h"
 
 struct AnimationJob {
   const HostFrame* input = nullptr;  // every frame's input layer, read by all threads

@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "host/commands/arb_data_calls.h"
+#include "host/instance/effect_instance.h"
 #include "host/module/entry_point_call.h"
 #include "host/module/host_callbacks.h"
-#include "host/instance/effect_instance.h"
 
 namespace {
 

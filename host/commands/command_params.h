@@ -5,9 +5,10 @@
 // the nearest 1/65536, halves away from zero) from the full-size layer.
 //
 // One call prepares a command's array (PrepareCommandParams) and one takes
-// it back afterwards (TakeBackCommandParams): the copies the command did not
-// change are disposed of, and what it flagged as changed is taken over,
-// held for later or dropped.
+// it back afterwards (TakeBackCommandParams), or a scope guard does both
+// (ScopedCommandParams): the copies the command did not change are disposed
+// of, and what it flagged as changed is taken over, held for later or
+// dropped.
 #pragma once
 
 #include <cstdint>

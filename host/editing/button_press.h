@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/instance/effect_instance.h"
 #include "host/editing/undo_history.h"
+#include "host/instance/effect_instance.h"
 
 struct ButtonPressReport {
   std::vector<int32_t> changed;  // ids taken over, ascending

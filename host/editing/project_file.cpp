@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "host/commands/arb_data_calls.h"
-#include "host/text/host_error_text.h"
 #include "host/instance/param_value_text.h"
+#include "host/text/host_error_text.h"
 #include "host/text/text_join.h"
 #include "host/text/untrusted_text.h"
 #include "host_interface/host_fixed_point.h"

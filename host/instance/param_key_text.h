@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "host/instance/effect_instance.h"
 #include "host/frames/frame_timing.h"
+#include "host/instance/effect_instance.h"
 
 // LABEL as FindParamByName takes it; each value in the notation of --set
 // (a point "x,y", a colour "r,g,b" or "#RRGGBB"), each time in seconds,

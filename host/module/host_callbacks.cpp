@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "host/module/active_host.h"
 #include "host/instance/effect_instance.h"
+#include "host/module/active_host.h"
 #include "host/module/entry_point_call.h"
 #include "host/module/handle_store.h"
 #include "host/module/suite_services.h"

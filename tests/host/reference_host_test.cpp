@@ -4,9 +4,9 @@
 
 #include "host/commands/arb_data_calls.h"
 #include "host/commands/command_params.h"
+#include "host/instance/param_key_text.h"
 #include "host/module/entry_point_call.h"
 #include "host/module/host_callbacks.h"
-#include "host/instance/param_key_text.h"
 #include "model/param_ids.h"
 #include "tests/host/reference_host_fixture.h"
 

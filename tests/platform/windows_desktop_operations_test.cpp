@@ -21,8 +21,8 @@
 #include "host/editing/button_press.h"
 #include "host/frames/frame_buffer.h"
 #include "model/param_ids.h"
-#include "tests/host/reference_host_fixture.h"
 #include "tests/file_bytes.h"
+#include "tests/host/reference_host_fixture.h"
 
 namespace {
 

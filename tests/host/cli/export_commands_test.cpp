@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "host/editing/button_press.h"
 #include "host/cli/desktop_standin.h"
 #include "host/cli/png_image.h"
 #include "host/desktop/desktop_records.h"
+#include "host/editing/button_press.h"
 #include "host/frames/frame_buffer.h"
 #include "host/instance/param_value_text.h"
 #include "model/param_ids.h"

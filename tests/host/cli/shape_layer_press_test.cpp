@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/editing/button_press.h"
 #include "host/cli/desktop_standin.h"
+#include "host/editing/button_press.h"
 #include "host/frames/frame_buffer.h"
 #include "model/param_ids.h"
 #include "overlay_export/export/shape_layer_script_body.h"

@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "host/commands/arb_data_calls.h"
-#include "host/instance/param_value_text.h"
 #include "host/editing/project_file.h"
+#include "host/instance/param_value_text.h"
 #include "host/text/untrusted_text.h"
 #include "model/param_ids.h"
 #include "tests/host/reference_host_fixture.h"

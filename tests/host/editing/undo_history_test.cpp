@@ -5,11 +5,11 @@
 
 #include "host/commands/arb_data_calls.h"
 #include "host/editing/button_press.h"
+#include "host/editing/undo_history.h"
+#include "host/instance/param_value_text.h"
 #include "host/module/entry_point_call.h"
 #include "host/module/host_callbacks.h"
-#include "host/instance/param_value_text.h"
 #include "host/module/undo_groups.h"
-#include "host/editing/undo_history.h"
 #include "host_interface/host_suites.h"
 #include "model/param_ids.h"
 #include "tests/host/reference_host_fixture.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "host/editing/button_press.h"
-#include "host/module/host_callbacks.h"
 #include "host/instance/param_value_text.h"
+#include "host/module/host_callbacks.h"
 #include "model/param_ids.h"
 #include "overlay_export/export/shape_layer_script.h"
 #include "overlay_export/export/shape_layer_script_body.h"
