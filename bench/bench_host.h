@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "host/command_params.h"
-#include "host/param_value_text.h"
+#include "host/commands/command_params.h"
+#include "host/instance/param_value_text.h"
 #include "host/reference_host.h"
 #include "render/render_command.h"
 
@@ -26,7 +26,7 @@ inline ReferenceHost& BenchHost() {
   if (host == nullptr) {
     std::string error;
     host = OpenReferenceHost(SPINDREL_MODULE_PATH, error);
-    if (host == nullptr || SetUpEffect(*host) != kHostErrorNone ||
+    if (host == nullptr || SetUpEffect(host->instance, host->setup) != kHostErrorNone ||
         !ApplyParamAssignment(host->instance, "Reveal Progress (%)=50", error)) {
       std::fprintf(stderr, "render bench: cannot set up the effect: %s\n", error.c_str());
       std::exit(1);
@@ -40,7 +40,7 @@ inline void CloseBenchHost() { Slot().reset(); }
 // One render of `input` into `output` in this process (the module's twin),
 // with the parameters as they stand.
 inline HostError RenderInProcess(const HostFrame& input, HostFrame& output) {
-  return RunWithCommandParams(BenchHost(), &input, 0, [&](HostInData& in, HostParamDef* params[]) {
+  return RunWithCommandParams(BenchHost().instance, &input, 0, [&](HostInData& in, HostParamDef* params[]) {
     HostOutData out{};
     return Render(&in, &out, params, &output, nullptr);
   });

@@ -15,7 +15,7 @@
 
 #include "bench/bench_host.h"
 #include "bench/merge_by_shape_inputs.h"
-#include "host/frame_buffer.h"
+#include "host/frames/frame_buffer.h"
 #include "render/analysis/analysis_reuse.h"
 
 namespace {

@@ -13,8 +13,8 @@
 
 #include "bench/bench_host.h"
 #include "bench/synthetic_text.h"
-#include "host/command_params.h"
-#include "host/frame_buffer.h"
+#include "host/commands/command_params.h"
+#include "host/frames/frame_buffer.h"
 #include "model/read_render_settings.h"
 #include "render/analysis/analysis_reuse.h"
 #include "render/analysis/analysis_stages.h"
@@ -51,9 +51,9 @@ BenchFrame& Frame(const benchmark::State& state) {
     ReferenceHost& host = BenchHost();
     HostFrame input = FrameView(frame->input);
     SetLayerSize(host.instance, input.width, input.height);
-    CommandParams params = PrepareCommandParams(host, &input);
+    CommandParams params = PrepareCommandParams(host.instance, &input);
     frame->settings = ReadRenderSettings(params.pointers.data());
-    TakeBackCommandParams(host, params);
+    TakeBackCommandParams(host.instance, params);
   }
   return *frame;
 }

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "host/handle_store.h"
+#include "host/module/handle_store.h"
 #include "host/reference_host.h"
 
 // Stops the run as a finding: libFuzzer keeps the input that got here.
@@ -38,9 +38,9 @@ inline void CloseFuzzHost() { FuzzHostSlot().reset(); }
 // The host with every parameter at its default and fresh data blocks.
 inline ReferenceHost& ResetFuzzHost() {
   ReferenceHost& host = FuzzHost();
-  host.timeScale = 3000;
-  host.timeStep = 100;
-  if (SetUpEffect(host) != kHostErrorNone) FuzzFinding("parameter setup failed");
+  host.instance.timeScale = 3000;
+  host.instance.timeStep = 100;
+  if (SetUpEffect(host.instance, host.setup) != kHostErrorNone) FuzzFinding("parameter setup failed");
   return host;
 }
 

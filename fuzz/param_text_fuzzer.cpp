@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "fuzz/fuzz_host.h"
-#include "host/frame_timing.h"
-#include "host/param_key_text.h"
-#include "host/param_value_text.h"
+#include "host/frames/frame_timing.h"
+#include "host/instance/param_key_text.h"
+#include "host/instance/param_value_text.h"
 
 namespace {
 

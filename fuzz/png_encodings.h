@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/frame_buffer.h"
+#include "host/frames/frame_buffer.h"
 
 struct PngEncoding {
   int colourType = PNG_COLOR_TYPE_RGB_ALPHA;

@@ -6,8 +6,8 @@
 
 #include "fuzz/fuzz_host.h"
 #include "fuzz/fuzz_input.h"
-#include "host/effect_instance.h"
-#include "host/frame_buffer.h"
+#include "host/frames/frame_buffer.h"
+#include "host/instance/effect_instance.h"
 #include "host_interface/host_fixed_point.h"
 #include "model/param_ids.h"
 
@@ -73,19 +73,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     map = RandomFrame(input, input.TakeInRange(1, kMaxSide), input.TakeInRange(1, kMaxSide), depth);
     mapView = FrameView(map);
   }
-  SetMapLayer(host, withMap ? &mapView : nullptr);
+  SetMapLayer(host.instance, withMap ? &mapView : nullptr);
   OwnedFrame frame = RandomFrame(input, width, height, depth);
   // The first render may change what the next see (a pending merge it
   // carries out); after it, the same render gives the same frame.
   std::vector<uint8_t> frames[3];
   for (std::vector<uint8_t>& bytes : frames) {
     OwnedFrame output = MakeFrame(width, height, depth);
-    const HostError result = RenderFrame(host, FrameView(frame), FrameView(output), time);
+    const HostError result = RenderFrame(host.instance, FrameView(frame), FrameView(output), time);
     if (result != kHostErrorNone) FuzzFinding("the render failed with error " + std::to_string(result));
     bytes = std::move(output.storage);
   }
   if (frames[1] != frames[2]) FuzzFinding("the same render gave two frames");
-  SetMapLayer(host, nullptr);
+  SetMapLayer(host.instance, nullptr);
   CheckHandleUse(host);
   return 0;
 }

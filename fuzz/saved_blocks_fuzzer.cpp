@@ -7,9 +7,9 @@
 #include "bench/synthetic_text.h"
 #include "fuzz/fuzz_host.h"
 #include "fuzz/fuzz_input.h"
-#include "host/arb_data_calls.h"
-#include "host/frame_buffer.h"
-#include "host/param_value_text.h"
+#include "host/commands/arb_data_calls.h"
+#include "host/frames/frame_buffer.h"
+#include "host/instance/param_value_text.h"
 #include "model/param_ids.h"
 
 namespace {
@@ -20,24 +20,24 @@ constexpr uint32_t kDrawOrderBytes = 264;
 // Every selector on one block; false when the effect refused the bytes.
 bool WorkBlock(ReferenceHost& host, int32_t paramId, const std::vector<uint8_t>& bytes, uint32_t size) {
   HostHandle block = nullptr;
-  if (ArbUnflatten(host, paramId, bytes, block) != kHostErrorNone || block == nullptr) {
+  if (ArbUnflatten(host.instance, paramId, bytes, block) != kHostErrorNone || block == nullptr) {
     if (bytes.size() >= size) FuzzFinding("a block of full length was refused");
     return false;
   }
   if (bytes.size() < size) FuzzFinding("a short block was taken");
   std::vector<uint8_t> flat;
-  if (ArbFlatten(host, paramId, block, flat) != kHostErrorNone || flat.size() != size ||
+  if (ArbFlatten(host.instance, paramId, block, flat) != kHostErrorNone || flat.size() != size ||
       !std::equal(flat.begin(), flat.end(), bytes.begin())) {
     FuzzFinding("a block does not flatten to the bytes it was made from");
   }
   HostHandle copy = nullptr;
   HostHandle halfway = nullptr;
   int32_t same = -1;
-  ArbCopy(host, paramId, block, copy);
-  ArbInterpolate(host, paramId, block, copy, 0.5, halfway);
-  ArbCompare(host, paramId, halfway, block, same);
+  ArbCopy(host.instance, paramId, block, copy);
+  ArbInterpolate(host.instance, paramId, block, copy, 0.5, halfway);
+  ArbCompare(host.instance, paramId, halfway, block, same);
   if (same != 0) FuzzFinding("a copy compares unequal");
-  for (HostHandle handle : {block, copy, halfway}) ArbDispose(host, paramId, handle);
+  for (HostHandle handle : {block, copy, halfway}) ArbDispose(host.instance, paramId, handle);
   return true;
 }
 
@@ -51,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> order = input.TakeBytes(input.TakeInRange<size_t>(0, 300));
   const bool selectionTaken = WorkBlock(host, PARAM_CHAIN_SELECTION, selection, kSelectionBytes);
   const bool orderTaken = WorkBlock(host, PARAM_DRAW_ORDER, order, kDrawOrderBytes);
-  if (selectionTaken) ReplaceCurrentData(host, PARAM_CHAIN_SELECTION, selection);
-  if (orderTaken) ReplaceCurrentData(host, PARAM_DRAW_ORDER, order);
+  if (selectionTaken) ReplaceCurrentData(host.instance, PARAM_CHAIN_SELECTION, selection);
+  if (orderTaken) ReplaceCurrentData(host.instance, PARAM_DRAW_ORDER, order);
 
   // The slots the render applies before and beside the blocks.
   std::string error;
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   OwnedFrame frame = FrameFromImage(image, 8);
   OwnedFrame output = MakeFrame(48, 32, 8);
-  if (RenderFrame(host, FrameView(frame), FrameView(output), 0) != kHostErrorNone) FuzzFinding("the render failed");
+  if (RenderFrame(host.instance, FrameView(frame), FrameView(output), 0) != kHostErrorNone) FuzzFinding("the render failed");
   CheckHandleUse(host);
   if (ReadHandleStats(host.handles).live != live) FuzzFinding("handles leaked");
   return 0;

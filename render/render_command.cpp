@@ -17,19 +17,6 @@
 #include "render/drawing/particles.h"
 #include "render/drawing/stroke_drawing.h"
 
-namespace {
-
-// The Map Layer when one is chosen and has pixels, checked out for the
-// current time and checked in right after sampling, otherwise `input`,
-// sampled into a mask.
-ByteMask SampleAnalysedLayer(const HostInData& in, const HostFrame& input, const RenderSettings& settings) {
-  const ScopedParamCheckout mapLayer(in, PARAM_MAP_LAYER);
-  const HostFrame& analysed = mapLayer.checkedOut && mapLayer.param.u.layer.pixels != nullptr ? mapLayer.param.u.layer : input;
-  return SampleLayerMask(analysed, settings.channel, settings.invertInput, settings.threshold);
-}
-
-}  // namespace
-
 HostError Render(HostInData* in, HostOutData* out, HostParamDef* params[], HostFrame* output,
                  const HostFrame* source) {
   const RenderSettings settings = ReadRenderSettings(params);
@@ -77,15 +64,10 @@ HostError Render(HostInData* in, HostOutData* out, HostParamDef* params[], HostF
   return kHostErrorNone;
 }
 
-RenderAnalysis RunAnalysisStages(const HostInData& in, HostParamDef* params[], const HostFrame& input,
-                                 const RenderSettings& settings, bool keepIntermediates) {
-  const DrawOrderBlob drawOrder = ReadSavedDrawOrder(in, params);
-  RenderAnalysis a =
-      AnalyseToShapedChains(settings.analysis, SampleAnalysedLayer(in, input, settings), drawOrder, keepIntermediates);
-  ApplySavedSelectionMerge(in, params, a.chains, settings.analysis.autoFlip);
-  // Numbered after the pending merge, so there is exactly one label per chain.
-  a.labels = ChainLabels(a.chains.size());
-  return a;
+ByteMask SampleAnalysedLayer(const HostInData& in, const HostFrame& input, const RenderSettings& settings) {
+  const ScopedParamCheckout mapLayer(in, PARAM_MAP_LAYER);
+  const HostFrame& analysed = mapLayer.checkedOut && mapLayer.param.u.layer.pixels != nullptr ? mapLayer.param.u.layer : input;
+  return SampleLayerMask(analysed, settings.channel, settings.invertInput, settings.threshold);
 }
 
 RenderFrameState MakeFrameState(const RenderAnalysis& analysis, const HostFrame& source, HostFrame& output) {

@@ -20,11 +20,10 @@
 HostError Render(HostInData* in, HostOutData* out, HostParamDef* params[], HostFrame* output,
                  const HostFrame* source);
 
-// Every analysis stage of a render, computed anew: the Map Layer when one is
-// chosen and has pixels (else `input`) sampled, analysed with the saved
-// draw-order table, then the pending selection merge, numbered after it.
-RenderAnalysis RunAnalysisStages(const HostInData& in, HostParamDef* params[], const HostFrame& input,
-                                 const RenderSettings& settings, bool keepIntermediates);
+// The Map Layer when one is chosen and has pixels, checked out for the
+// current time and checked in right after sampling, otherwise `input`,
+// sampled into a mask.
+ByteMask SampleAnalysedLayer(const HostInData& in, const HostFrame& input, const RenderSettings& settings);
 
 // What the drawing stages receive: the analysis, the layer drawn over or
 // revealed, and the frame to fill. Valid while all three live.

@@ -11,8 +11,8 @@
 #include "host/cli/png_image.h"
 #include "host/cli/safe_output.h"
 #include "host/cli/trace_summary.h"
-#include "host/text_join.h"
-#include "host/untrusted_text.h"
+#include "host/text/text_join.h"
+#include "host/text/untrusted_text.h"
 
 namespace {
 
@@ -44,14 +44,14 @@ AnalyseOptions ParseAnalyseOptions(const std::vector<std::string>& args) {
 constexpr const char* kAnalysisFileNames[] = {"sampled_mask.png", "closed_mask.png", "skeleton.png",
                                               "distance_field.pfm", "chains.json"};
 
-std::string AnalysisFileBytes(size_t file, const RenderAnalysis& analysis) {
+std::string AnalysisFileBytes(size_t file, const InProcessAnalysis& analysis) {
   std::string bytes;
   std::string error;
-  const ByteMask* masks[] = {&analysis.sampledMask, &analysis.closedMask, &analysis.skeleton};
+  const AnalysisMask* masks[] = {&analysis.sampledMask, &analysis.closedMask, &analysis.skeleton};
   if (file < 3) {
     if (!EncodePng(MaskImage(*masks[file]), bytes, error)) FailCli(JoinText({"cannot make ", kAnalysisFileNames[file], ": ", error}));
   } else if (file == 3) {
-    if (!FloatImagePfm(analysis.maskWidth, analysis.maskHeight, analysis.field.values, bytes)) {
+    if (!FloatImagePfm(analysis.maskWidth, analysis.maskHeight, analysis.distanceField, bytes)) {
       FailCli("the analysis made no distance field to write");
     }
   } else {
@@ -74,7 +74,8 @@ int AnalyseCommand(const std::vector<std::string>& args, const CliEnvironment& e
     if (!AddOutput(batch, OutputFilePath(options.outputPath, name), index, error)) FailCli(error);
   }
   EffectSession session = OpenEffectSession(environment, options.effect, inputs);
-  const RenderAnalysis analysis = AnalyseInProcess(*session.host, FrameView(session.input), session.time, true, {});
+  const InProcessAnalysis analysis =
+      AnalyseInProcess(session.host->instance, FrameView(session.input), session.time, true, {});
   for (size_t file = 0; file < std::size(kAnalysisFileNames); ++file) {
     if (!WriteOutput(batch, file, AnalysisFileBytes(file, analysis), error)) FailCli(error);
   }

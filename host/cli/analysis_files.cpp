@@ -5,25 +5,25 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/text_join.h"
+#include "host/text/text_join.h"
 
 namespace {
 
-nlohmann::json PointList(const std::vector<IntPoint>& points) {
+nlohmann::json PointList(const std::vector<AnalysisPixel>& points) {
   nlohmann::json list = nlohmann::json::array();
-  for (const IntPoint& p : points) list.push_back({p.x, p.y});
+  for (const AnalysisPixel& p : points) list.push_back({p.x, p.y});
   return list;
 }
 
-nlohmann::json PointList(const std::vector<FloatPoint>& points) {
+nlohmann::json PointList(const std::vector<AnalysisPoint>& points) {
   nlohmann::json list = nlohmann::json::array();
-  for (const FloatPoint& p : points) list.push_back({static_cast<double>(p.x), static_cast<double>(p.y)});
+  for (const AnalysisPoint& p : points) list.push_back({static_cast<double>(p.x), static_cast<double>(p.y)});
   return list;
 }
 
 }  // namespace
 
-RgbaImage MaskImage(const ByteMask& mask) {
+RgbaImage MaskImage(const AnalysisMask& mask) {
   RgbaImage image;
   image.width = mask.width;
   image.height = mask.height;
@@ -56,14 +56,14 @@ bool FloatImagePfm(int32_t width, int32_t height, const std::vector<float>& valu
   return true;
 }
 
-std::string ChainsJsonText(const RenderAnalysis& analysis) {
+std::string ChainsJsonText(const InProcessAnalysis& analysis) {
   std::string text = JoinText({"{\n\"width\": ", std::to_string(analysis.maskWidth), ",\n\"height\": ",
                                std::to_string(analysis.maskHeight), ",\n\"chains\": ["});
   for (size_t i = 0; i < analysis.chains.size(); ++i) {
-    const ChainRecord& chain = analysis.chains[i];
+    const AnalysedChain& chain = analysis.chains[i];
     nlohmann::ordered_json entry;
     entry["label"] = i < analysis.labels.size() ? analysis.labels[i] : static_cast<int32_t>(i + 1);
-    entry["closed"] = chain.closed != 0;
+    entry["closed"] = chain.closed;
     entry["points"] = PointList(chain.points);
     if (chain.fpoints.size() == chain.points.size()) entry["fpoints"] = PointList(chain.fpoints);
     text += i == 0 ? "\n" : ",\n";

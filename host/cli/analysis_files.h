@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "host/frame_buffer.h"
-#include "render/analysis/analysis_stages.h"
+#include "host/frames/frame_buffer.h"
+#include "render/in_process_analysis.h"
 
-RgbaImage MaskImage(const ByteMask& mask);
+RgbaImage MaskImage(const AnalysisMask& mask);
 
 // False when there is no image (a side of 0, or not width x height values).
 bool FloatImagePfm(int32_t width, int32_t height, const std::vector<float>& values, std::string& bytes);
 
-std::string ChainsJsonText(const RenderAnalysis& analysis);
+std::string ChainsJsonText(const InProcessAnalysis& analysis);

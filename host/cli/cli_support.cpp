@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "host/host_error_text.h"
-#include "host/text_join.h"
-#include "host/untrusted_text.h"
+#include "host/text/host_error_text.h"
+#include "host/text/text_join.h"
+#include "host/text/untrusted_text.h"
 
 void FailCli(std::string message) { throw CliFailure{std::move(message)}; }
 
@@ -60,7 +60,7 @@ std::unique_ptr<ReferenceHost> OpenEffect(const CliEnvironment& environment) {
   std::string error;
   std::unique_ptr<ReferenceHost> host = OpenReferenceHost(environment.modulePath, error);
   if (host == nullptr) FailCli(ModuleLoadFailure(environment, error));
-  const HostError result = SetUpEffect(*host);
+  const HostError result = SetUpEffect(host->instance, host->setup);
   if (result != kHostErrorNone) FailCli(JoinText({"the plug-in failed to set up (", DescribeHostError(result), ")"}));
   return host;
 }

@@ -1,7 +1,7 @@
 // What `spindrel help COMMAND` and `spindrel COMMAND --help` print.
 #include "host/cli/cli_support.h"
 #include "host/cli/session_actions.h"
-#include "host/text_join.h"
+#include "host/text/text_join.h"
 
 namespace {
 

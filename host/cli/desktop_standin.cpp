@@ -9,9 +9,9 @@
 #include "host/cli/cli_support.h"
 #include "host/cli/stop_cleanup.h"
 #include "host/desktop/desktop_records.h"
-#include "host/text_join.h"
-#include "host/untrusted_text.h"
-#include "overlay_export/export/export_texts.h"
+#include "host/text/text_join.h"
+#include "host/text/untrusted_text.h"
+#include "render/in_process_analysis.h"
 
 namespace {
 
@@ -21,16 +21,15 @@ std::string FileIn(const DesktopStandIn& desktop, const char* name) {
 
 // The record's event when it is one the stand-in may write now.
 bool ExpectedEvent(const DesktopStandIn& desktop, const std::string& record, DesktopEvent& event) {
-  for (SavePrompt prompt : kEverySavePrompt) {
-    const char* title = SavePromptFieldsFor(prompt).title;
+  for (const SavePromptFields* prompt : kEverySavePrompt) {
+    const char* title = prompt->title;
     if (record != PromptRecord(title, desktop.answer)) continue;
     event = {DesktopEvent::Kind::kPrompt, title, RecordText(desktop.answer)};
     return true;
   }
-  for (AlertMessage message : kEveryAlertMessage) {
-    const AlertText alert = AlertTextFor(message);
-    if (record != AlertRecord(alert.caption, alert.text)) continue;
-    event = {DesktopEvent::Kind::kAlert, alert.caption, RecordText(alert.text)};
+  for (const AlertText* alert : kEveryAlert) {
+    if (record != AlertRecord(alert->caption, alert->text)) continue;
+    event = {DesktopEvent::Kind::kAlert, alert->caption, RecordText(alert->text)};
     return true;
   }
   if (record.rfind(kRefusedRecordStart, 0) != 0) return false;

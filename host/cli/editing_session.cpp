@@ -2,37 +2,30 @@
 
 #include <cmath>
 
-#include "host/frame_resample.h"
+#include "host/cli/in_process_analysis.h"
+#include "host/frames/frame_resample.h"
 #include "host/raster/window_raster.h"
-#include "host/text_join.h"
+#include "host/text/text_join.h"
 #include "host_interface/host_fixed_point.h"
-#include "model/param_ids.h"
-#include "model/read_render_settings.h"
-#include "render/render_command.h"
 
 namespace {
 
 // The chains the render at the current values and time will trace, found
 // by the same stage functions in this process; any change the stages flag
 // is dropped, so the render still sees the values as they are.
-std::vector<std::vector<IntPoint>> AnalyseChains(EditingSession& session) {
-  const HostFrame input = FrameView(session.layer);
-  std::vector<std::vector<IntPoint>> chains;
-  const auto analyse = [&](HostInData& in, HostParamDef* params[]) {
-    const RenderSettings settings = ReadRenderSettings(params);
-    const RenderAnalysis analysis = RunAnalysisStages(in, params, params[PARAM_INPUT]->u.layer, settings, false);
-    for (const ChainRecord& chain : analysis.chains) chains.push_back(chain.points);
-    return kHostErrorNone;
-  };
-  RunWithCommandParams(*session.effect.host, &input, session.effect.time, analyse, {.changed = ChangedParams::kDrop});
+std::vector<std::vector<AnalysisPixel>> AnalyseChains(EditingSession& session) {
+  InProcessAnalysis analysis = AnalyseInProcess(session.effect.host->instance, FrameView(session.layer),
+                                                session.effect.time, false, {.changed = ChangedParams::kDrop});
+  std::vector<std::vector<AnalysisPixel>> chains;
+  for (AnalysedChain& chain : analysis.chains) chains.push_back(std::move(chain.points));
   return chains;
 }
 
 // A point the overlay drew, back in the pixels of the analysed layer.
-bool CachePixel(const EditingSession& session, int32_t windowType, DrawPoint point, IntPoint& pixel) {
+bool CachePixel(const EditingSession& session, int32_t windowType, DrawPoint point, AnalysisPixel& pixel) {
   if (!std::isfinite(point.x) || !std::isfinite(point.y)) return false;
   HostFixedPoint fixed{RoundToFixedSaturated(point.x), RoundToFixedSaturated(point.y)};
-  if (windowType == kWindowComp) fixed = TransformBack(session.effect.host->windows.layerInComp, fixed);
+  if (windowType == kWindowComp) fixed = TransformBack(session.effect.host->windows.layout.layerInComp, fixed);
   const double x = std::round(FixedToDouble(fixed.x) / session.downsample);
   const double y = std::round(FixedToDouble(fixed.y) / session.downsample);
   pixel = {static_cast<int32_t>(x), static_cast<int32_t>(y)};
@@ -40,18 +33,18 @@ bool CachePixel(const EditingSession& session, int32_t windowType, DrawPoint poi
 }
 
 int32_t ChainNumberOfStroke(const EditingSession& session, int32_t windowType, const DrawnStroke& stroke) {
-  std::vector<IntPoint> points;
+  std::vector<AnalysisPixel> points;
   for (const std::vector<DrawPoint>& piece : stroke.subpaths) {
     for (const DrawPoint& point : piece) {
-      IntPoint pixel{};
+      AnalysisPixel pixel{};
       if (!CachePixel(session, windowType, point, pixel)) return 0;
       points.push_back(pixel);
     }
   }
   for (size_t i = 0; i < session.chains.size(); ++i) {
-    const std::vector<IntPoint>& chain = session.chains[i];
+    const std::vector<AnalysisPixel>& chain = session.chains[i];
     const bool same = chain.size() == points.size() &&
-                      std::equal(chain.begin(), chain.end(), points.begin(), [](IntPoint a, IntPoint b) {
+                      std::equal(chain.begin(), chain.end(), points.begin(), [](AnalysisPixel a, AnalysisPixel b) {
                         return a.x == b.x && a.y == b.y;
                       });
     if (same) return static_cast<int32_t>(i + 1);
@@ -61,7 +54,8 @@ int32_t ChainNumberOfStroke(const EditingSession& session, int32_t windowType, c
 
 DisplayList DrawWindowOverlay(EditingSession& session, int32_t windowType) {
   DisplayList strokes;
-  const WindowEventReply reply = SendWindowDraw(*session.effect.host, windowType, session.effect.time, strokes);
+  const WindowEventReply reply = SendWindowDraw(session.effect.host->instance, session.effect.host->windows, windowType,
+                                                 session.effect.time, strokes);
   if (reply.error != kHostErrorNone) {
     FailCli(JoinText({"the plug-in failed to draw the window (error ", std::to_string(reply.error), ")"}));
   }
@@ -79,19 +73,20 @@ void OpenEditingSession(EditingSession& session, const CliEnvironment& environme
   const PlannedRun run{.windows = PlannedWindows{downsample, layout.compWidth, layout.compHeight}};
   session.effect = OpenEffectSession(environment, options, CheckEffectInputs(options, run));
   ReferenceHost& host = *session.effect.host;
-  host.windows = layout;
-  if (host.windows.compWidth <= 0 || host.windows.compHeight <= 0) {
-    host.windows.compWidth = session.effect.input.width;
-    host.windows.compHeight = session.effect.input.height;
+  WindowLayout& windows = host.windows.layout;
+  windows = layout;
+  if (windows.compWidth <= 0 || windows.compHeight <= 0) {
+    windows.compWidth = session.effect.input.width;
+    windows.compHeight = session.effect.input.height;
   }
-  host.downsampleX = {1, static_cast<uint32_t>(downsample)};
-  host.downsampleY = {1, static_cast<uint32_t>(downsample)};
+  host.instance.downsampleX = {1, static_cast<uint32_t>(downsample)};
+  host.instance.downsampleY = {1, static_cast<uint32_t>(downsample)};
   SetLayerSize(host.instance, session.effect.input.width, session.effect.input.height);
   session.layer = DownsampleFrame(session.effect.input, downsample);
   if (!options.mapPath.empty()) {
     session.mapLayer = DownsampleFrame(session.effect.map, downsample);
     const HostFrame mapView = FrameView(session.mapLayer);
-    SetMapLayer(host, &mapView);
+    SetMapLayer(host.instance, &mapView);
   }
 }
 
@@ -99,10 +94,10 @@ void MarkSessionChanged(EditingSession& session) { session.frameCurrent = false;
 
 const OwnedFrame& CurrentFrame(EditingSession& session) {
   if (session.frameCurrent) return session.frame;
-  std::vector<std::vector<IntPoint>> chains = AnalyseChains(session);
+  std::vector<std::vector<AnalysisPixel>> chains = AnalyseChains(session);
   OwnedFrame frame = MakeFrame(session.layer.width, session.layer.height, session.layer.depth);
   const HostError result =
-      RenderFrame(*session.effect.host, FrameView(session.layer), FrameView(frame), session.effect.time);
+      RenderFrame(session.effect.host->instance, FrameView(session.layer), FrameView(frame), session.effect.time);
   if (result != kHostErrorNone) {
     FailCli(JoinText({"the plug-in failed to render (error ", std::to_string(result), ")"}));
   }
@@ -123,10 +118,10 @@ std::vector<int32_t> SelectionShown(EditingSession& session, int32_t windowType)
 RgbaImage WindowImage(EditingSession& session, int32_t windowType) {
   CurrentFrame(session);
   const RgbaImage frame = ImageFromFrame(FrameView(session.frame));
-  const ReferenceHost& host = *session.effect.host;
+  const WindowLayout& windows = session.effect.host->windows.layout;
   RgbaImage window = windowType == kWindowComp
-                         ? PlaceLayerImage(frame, session.downsample, host.windows.layerInComp, host.windows.compWidth,
-                                           host.windows.compHeight)
+                         ? PlaceLayerImage(frame, session.downsample, windows.layerInComp, windows.compWidth,
+                                           windows.compHeight)
                          : PlaceLayerImage(frame, session.downsample, PlaneTransform{}, session.effect.input.width,
                                            session.effect.input.height);
   StrokeDisplayList(window, DrawWindowOverlay(session, windowType));

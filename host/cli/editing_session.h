@@ -20,9 +20,9 @@
 
 #include "host/cli/desktop_standin.h"
 #include "host/cli/effect_options.h"
-#include "host/frame_buffer.h"
+#include "host/frames/frame_buffer.h"
 #include "host/ui/window_events.h"
-#include "skeleton/points.h"
+#include "render/in_process_analysis.h"
 
 struct EditingSession {
   const CliEnvironment* environment = nullptr;
@@ -36,7 +36,7 @@ struct EditingSession {
   OwnedFrame frame;           // the last rendered frame, at the reduced size
   // The last render's chains as the host's own analysis found them, to tell
   // which chain each stroke of the overlay is.
-  std::vector<std::vector<IntPoint>> chains;
+  std::vector<std::vector<AnalysisPixel>> chains;
 
   // The desktop presses go through (opened at the first press), and the
   // answer for the next press's save prompt: a path, or empty to cancel.

@@ -4,11 +4,11 @@
 #include <array>
 
 #include "host/cli/memory_limit.h"
-#include "host/param_key_text.h"
-#include "host/param_value_text.h"
-#include "host/project_file.h"
-#include "host/text_join.h"
-#include "host/untrusted_text.h"
+#include "host/editing/project_file.h"
+#include "host/instance/param_key_text.h"
+#include "host/instance/param_value_text.h"
+#include "host/text/text_join.h"
+#include "host/text/untrusted_text.h"
 #include "model/param_ids.h"
 
 namespace {
@@ -161,12 +161,12 @@ EffectSession OpenEffectSession(const CliEnvironment& environment, const EffectO
 
   session.host = OpenEffect(environment);
   ReferenceHost& host = *session.host;
-  host.timeScale = options.timing.timeScale;
-  host.timeStep = options.timing.timeStep;
+  host.instance.timeScale = options.timing.timeScale;
+  host.instance.timeStep = options.timing.timeStep;
   // Points given in percent are of the layer's size.
   SetLayerSize(host.instance, session.input.width, session.input.height);
   std::string error;
-  if (!options.projectPath.empty() && !LoadProject(host, options.projectPath, error, kChainNumberSliders)) {
+  if (!options.projectPath.empty() && !LoadProject(host.instance, options.projectPath, error, kChainNumberSliders)) {
     FailCli(error);
   }
   for (const std::string& assignment : options.assignments) {
@@ -177,7 +177,7 @@ EffectSession OpenEffectSession(const CliEnvironment& environment, const EffectO
   }
   if (!options.mapPath.empty()) {
     const HostFrame mapView = FrameView(session.map);
-    SetMapLayer(host, &mapView);
+    SetMapLayer(host.instance, &mapView);
   }
   return session;
 }

@@ -12,8 +12,8 @@
 #include "host/cli/input_guard.h"
 #include "host/cli/png_image.h"
 #include "host/cli/run_memory.h"
-#include "host/frame_buffer.h"
-#include "host/frame_timing.h"
+#include "host/frames/frame_buffer.h"
+#include "host/frames/frame_timing.h"
 
 struct EffectOptions {
   std::string inputPath;

@@ -1,18 +1,13 @@
 #include "host/cli/in_process_analysis.h"
 
-#include "model/param_ids.h"
-#include "model/read_render_settings.h"
-#include "render/render_command.h"
-
-RenderAnalysis AnalyseInProcess(ReferenceHost& host, const HostFrame& input, int32_t time, bool keepIntermediates,
-                                const ParamsReturn& how, const std::function<void()>& prepared) {
-  RenderAnalysis analysis;
+InProcessAnalysis AnalyseInProcess(HostEffectInstance& instance, const HostFrame& input, int32_t time,
+                                   bool keepIntermediates, const ParamsReturn& how, const std::function<void()>& prepared) {
+  InProcessAnalysis analysis;
   const auto analyse = [&](HostInData& in, HostParamDef* params[]) {
     if (prepared) prepared();
-    const RenderSettings settings = ReadRenderSettings(params);
-    analysis = RunAnalysisStages(in, params, params[PARAM_INPUT]->u.layer, settings, keepIntermediates);
+    analysis = RunAnalysisStages(in, params, keepIntermediates);
     return kHostErrorNone;
   };
-  RunWithCommandParams(host, &input, time, analyse, how);
+  RunWithCommandParams(instance, &input, time, analyse, how);
   return analysis;
 }

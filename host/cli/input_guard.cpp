@@ -4,8 +4,8 @@
 #include <system_error>
 #include <utility>
 
-#include "host/text_join.h"
-#include "host/untrusted_text.h"
+#include "host/text/text_join.h"
+#include "host/text/untrusted_text.h"
 
 std::string ResolvedPath(const std::string& path) {
   std::error_code ignored;

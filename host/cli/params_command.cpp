@@ -2,9 +2,9 @@
 #include <sstream>
 
 #include "host/cli/cli_support.h"
-#include "host/param_value_text.h"
-#include "host/text_join.h"
-#include "host/untrusted_text.h"
+#include "host/instance/param_value_text.h"
+#include "host/text/text_join.h"
+#include "host/text/untrusted_text.h"
 
 int ParamsCommand(const std::vector<std::string>& args, const CliEnvironment& environment) {
   if (!args.empty()) FailCli(JoinText({"params takes no arguments, got ", QuotedExcerpt(args[0])}));

@@ -16,9 +16,8 @@
 #include <vector>
 
 #include "host/cli/safe_output.h"
-#include "host/text_join.h"
-#include "host/untrusted_text.h"
-#include "model/frame_depth.h"
+#include "host/text/text_join.h"
+#include "host/text/untrusted_text.h"
 
 namespace {
 
@@ -337,7 +336,7 @@ bool EncodeFramePng(const HostFrame& frame, std::string& bytes, std::string& err
     return false;
   }
   const size_t samples = static_cast<size_t>(frame.width) * 4;
-  if (FramePixelDepth(frame) == PixelDepth::k8Bit) {
+  if (DepthOfFrame(frame) == 8) {
     std::vector<uint8_t> row(samples);
     return EncodeRowsToBytes(
         frame.width, frame.height, 8,

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/frame_buffer.h"
+#include "host/frames/frame_buffer.h"
 
 struct PngHeader {
   int32_t width = 0;

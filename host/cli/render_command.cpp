@@ -2,18 +2,18 @@
 // the plug-in.
 #include <algorithm>
 
-#include "host/animation_render.h"
 #include "host/cli/cli_support.h"
 #include "host/cli/effect_options.h"
 #include "host/cli/file_system_room.h"
-#include "host/cli/safe_output.h"
 #include "host/cli/png_image.h"
 #include "host/cli/progress_bar.h"
+#include "host/cli/safe_output.h"
 #include "host/cli/trace_count_beside.h"
-#include "host/host_error_text.h"
-#include "host/project_file.h"
-#include "host/text_join.h"
-#include "host/untrusted_text.h"
+#include "host/commands/animation_render.h"
+#include "host/editing/project_file.h"
+#include "host/text/host_error_text.h"
+#include "host/text/text_join.h"
+#include "host/text/untrusted_text.h"
 
 namespace {
 
@@ -105,7 +105,7 @@ void AddProjectOutput(OutputBatch& batch, const RenderOptions& options, size_t& 
 
 void WriteProjectOutput(OutputBatch& batch, EffectSession& session, const RenderOptions& options, size_t index) {
   std::string error;
-  if (!options.saveProjectPath.empty() && !WriteOutput(batch, index, ProjectText(*session.host), error)) {
+  if (!options.saveProjectPath.empty() && !WriteOutput(batch, index, ProjectText(session.host->instance), error)) {
     FailCli(error);
   }
 }
@@ -126,7 +126,7 @@ bool CountsChains(const RenderOptions& options, const CliEnvironment& environmen
 PendingTraceCount StartCountingChains(const RenderOptions& options, const CliEnvironment& environment,
                                       EffectSession& session, const EffectInputs& inputs, int32_t time) {
   if (!CountsChains(options, environment)) return {};
-  return StartTraceCount(*session.host, FrameView(session.input), time, inputs.countBeside);
+  return StartTraceCount(session.host->instance, FrameView(session.input), time, inputs.countBeside);
 }
 
 void PrintSummary(const RenderOptions& options, const CliEnvironment& environment, PendingTraceCount& pending,
@@ -159,7 +159,8 @@ void RenderOneImage(const RenderOptions& options, const CliEnvironment& environm
   EffectSession session = OpenEffectSession(environment, options.effect, inputs);
   OwnedFrame output = MakeFrame(session.input.width, session.input.height, options.effect.depth);
   PendingTraceCount count = StartCountingChains(options, environment, session, inputs, session.time);
-  const HostError result = RenderFrame(*session.host, FrameView(session.input), FrameView(output), session.time);
+  const HostError result =
+      RenderFrame(session.host->instance, FrameView(session.input), FrameView(output), session.time);
   if (result != kHostErrorNone) FailCli(DescribeRenderFailure(result, "the image"));
   if (!WriteOutput(batch, imageIndex, EncodeFrame(FrameView(output), options.outputPath), error)) FailCli(error);
   WriteProjectOutput(batch, session, options, projectIndex);
@@ -217,7 +218,7 @@ void RenderFrames(const RenderOptions& options, const CliEnvironment& environmen
     AdvanceProgress(progress);
     return true;
   };
-  const bool rendered = RenderAnimation(*session.host, job, writeFrame, error);
+  const bool rendered = RenderAnimation(session.host->instance, job, writeFrame, error);
   FinishProgress(progress);
   if (!rendered) FailCli(error);
   WriteProjectOutput(batch, session, options, projectIndex);

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "host/frame_buffer.h"
+#include "host/frames/frame_buffer.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <mutex>
 
 #include "host/cli/output_file_system.h"
-#include "host/text_join.h"
-#include "host/untrusted_text.h"
+#include "host/text/text_join.h"
+#include "host/text/untrusted_text.h"
 
 namespace {
 

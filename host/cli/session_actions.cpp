@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "host/cli/safe_output.h"
-#include "host/param_value_text.h"
-#include "host/text_join.h"
-#include "host/untrusted_text.h"
+#include "host/instance/param_value_text.h"
+#include "host/text/text_join.h"
+#include "host/text/untrusted_text.h"
 
 namespace {
 
@@ -79,16 +79,16 @@ int32_t ParseIntArgument(std::string_view text) {
   return value;
 }
 
-std::string ParamValueText(const ReferenceHost& host, int32_t id) {
-  const HostParamEntry& entry = ParamEntryById(host.instance, id);
+std::string ParamValueText(const HostEffectInstance& instance, int32_t id) {
+  const HostParamEntry& entry = ParamEntryById(instance, id);
   if (entry.def.paramType == kParamTypeArbitraryData) return JoinText({entry.label, " = data"});
-  return JoinText({entry.label, " = ", FormatParamValue(entry, ReadParamValue(host.instance, id))});
+  return JoinText({entry.label, " = ", FormatParamValue(entry, ReadParamValue(instance, id))});
 }
 
 std::string SessionTimeText(const EditingSession& session) {
   char text[48];
   std::snprintf(text, sizeof(text), "%.10g s",
-                static_cast<double>(session.effect.time) / session.effect.host->timeScale);
+                static_cast<double>(session.effect.time) / session.effect.host->instance.timeScale);
   return text;
 }
 

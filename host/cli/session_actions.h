@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/cli/editing_session.h"
+#include "host/editing/button_press.h"
 
 struct SessionAction {
   std::string_view name;
@@ -35,7 +36,7 @@ std::vector<std::string_view> SplitArguments(std::string_view argument);
 int32_t ParseIntArgument(std::string_view text);
 // "LABEL = VALUE" of a parameter as it stands; the host does not read data
 // blocks, so data parameters say "data".
-std::string ParamValueText(const ReferenceHost& host, int32_t id);
+std::string ParamValueText(const HostEffectInstance& instance, int32_t id);
 // The current time as the host holds it, in seconds: "1.5 s".
 std::string SessionTimeText(const EditingSession& session);
 std::string ChainNumbersText(const std::vector<int32_t>& numbers);  // "3 5", "none"; 0 is "?"

@@ -14,14 +14,14 @@
 #include "host/cli/action_lines.h"
 #include "host/cli/cli_support.h"
 #include "host/cli/editing_session.h"
-#include "host/cli/session_actions.h"
-#include "host/frame_buffer.h"
-#include "host/frame_resample.h"
-#include "host/param_value_text.h"
 #include "host/cli/safe_output.h"
-#include "host/project_file.h"
-#include "host/text_join.h"
-#include "host/untrusted_text.h"
+#include "host/cli/session_actions.h"
+#include "host/editing/project_file.h"
+#include "host/frames/frame_buffer.h"
+#include "host/frames/frame_resample.h"
+#include "host/instance/param_value_text.h"
+#include "host/text/text_join.h"
+#include "host/text/untrusted_text.h"
 
 namespace {
 
@@ -186,7 +186,7 @@ int SessionCommand(const std::vector<std::string>& args, const CliEnvironment& e
   }
   if (actions->bad()) FailCli("reading the actions failed");
   if (!options.saveProjectPath.empty() &&
-      (!WriteOutput(projectBatch, projectIndex, ProjectText(*session.effect.host), error) ||
+      (!WriteOutput(projectBatch, projectIndex, ProjectText(session.effect.host->instance), error) ||
        !CommitOutputs(projectBatch, error))) {
     FailCli(error);
   }

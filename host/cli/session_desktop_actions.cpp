@@ -6,9 +6,9 @@
 #include "host/cli/session_actions.h"
 #include "host/cli/stop_cleanup.h"
 #include "host/desktop/desktop_records.h"
-#include "host/text_join.h"
+#include "host/text/text_join.h"
 #include "model/param_ids.h"
-#include "overlay_export/export/export_texts.h"
+#include "render/in_process_analysis.h"
 
 namespace {
 
@@ -22,12 +22,12 @@ constexpr int kDescriptorsForADialog = 16;
 // nothing was rendered.
 struct ExportButton {
   int32_t paramId;
-  SavePrompt prompt;
-  AlertMessage noData;
+  const SavePromptFields& prompt;
+  const AlertText& noData;
 };
 constexpr ExportButton kExportButtons[] = {
-    {PARAM_EXPORT_PATHS, SavePrompt::kExportJson, AlertMessage::kNoDataExportJson},
-    {PARAM_EXPORT_SVG, SavePrompt::kExportSvg, AlertMessage::kNoDataExportSvg},
+    {PARAM_EXPORT_PATHS, kExportJsonPrompt, kNoDataExportJsonAlert},
+    {PARAM_EXPORT_SVG, kExportSvgPrompt, kNoDataExportSvgAlert},
 };
 
 // The title of the save prompt an export press should have shown and did
@@ -35,12 +35,12 @@ constexpr ExportButton kExportButtons[] = {
 const char* UnshownPromptTitle(int32_t paramId, const std::vector<DesktopEvent>& events) {
   for (const ExportButton& button : kExportButtons) {
     if (button.paramId != paramId) continue;
-    const AlertText noData = AlertTextFor(button.noData);
+    const AlertText& noData = button.noData;
     for (const DesktopEvent& event : events) {
       if (event.kind == DesktopEvent::Kind::kPrompt) return nullptr;
       if (event.title == noData.caption && event.text == RecordText(noData.text)) return nullptr;
     }
-    return SavePromptFieldsFor(button.prompt).title;
+    return button.prompt.title;
   }
   return nullptr;
 }
@@ -78,7 +78,8 @@ HostError PressWithSessionDesktop(EditingSession& session, int32_t paramId, Butt
     // nothing writes to the stand-in's directory any more.
     const std::unique_lock<std::mutex> stopsWait = HoldStopsUntilCommandEnds();
     AnswerPromptsWith(*session.desktop, session.answer.value_or(""));
-    result = PressButton(*session.effect.host, paramId, session.effect.time, &report);
+    ReferenceHost& host = *session.effect.host;
+    result = PressButton(host.instance, host.undo, paramId, session.effect.time, &report);
     events = TakeDesktopEvents(*session.desktop);
   }
   // The answer belongs to this press: a press that asks nothing does not

@@ -1,20 +1,20 @@
 // Session actions that change the effect's values: set, time, press, undo.
 #include "host/cli/session_actions.h"
-#include "host/frame_timing.h"
-#include "host/param_value_text.h"
-#include "host/text_join.h"
-#include "host/untrusted_text.h"
-#include "host/undo_history.h"
-#include "model/chain_blobs.h"
+#include "host/editing/undo_history.h"
+#include "host/frames/frame_timing.h"
+#include "host/instance/param_value_text.h"
+#include "host/text/text_join.h"
+#include "host/text/untrusted_text.h"
 #include "model/param_ids.h"
+#include "render/in_process_analysis.h"
 
 namespace {
 
-std::string ValuesText(const ReferenceHost& host, const std::vector<int32_t>& ids) {
+std::string ValuesText(const HostEffectInstance& instance, const std::vector<int32_t>& ids) {
   std::string text;
   for (int32_t id : ids) {
     if (!text.empty()) text += ", ";
-    text += ParamValueText(host, id);
+    text += ParamValueText(instance, id);
   }
   return text;
 }
@@ -43,9 +43,10 @@ int32_t FindButton(const HostEffectInstance& instance, std::string_view name) {
 std::string ChainLeftOutOfDrawOrder(EditingSession& session, int32_t pressed) {
   if (pressed != PARAM_SET_ORDER) return "";
   const std::vector<int32_t> picked = SelectionShown(session, kWindowComp);
-  if (picked.empty() || picked.front() <= kMaxDrawOrderNumber) return "";
+  const int32_t largest = LargestDrawOrderChainNumber();
+  if (picked.empty() || picked.front() <= largest) return "";
   return JoinText({"; chain ", std::to_string(picked.front()), " does not fit the draw order (chains 1 to ",
-                   std::to_string(kMaxDrawOrderNumber), ")"});
+                   std::to_string(largest), ")"});
 }
 
 }  // namespace
@@ -54,9 +55,9 @@ std::string SetAction(EditingSession& session, std::string_view argument) {
   ReferenceHost& host = *session.effect.host;
   int32_t id = -1;
   std::string error;
-  if (!ApplyParamAssignmentUndoably(host, argument, id, error)) FailCli(error);
+  if (!ApplyParamAssignmentUndoably(host.undo, host.instance, argument, id, error)) FailCli(error);
   MarkSessionChanged(session);
-  std::string text = ParamValueText(host, id);
+  std::string text = ParamValueText(host.instance, id);
   if (ReadStoredParamValue(host.instance, id).animated) text += " (keyed: its keys decide)";
   return text;
 }
@@ -79,7 +80,7 @@ std::string PressAction(EditingSession& session, std::string_view argument) {
   DesktopShown shown;
   const HostError result = PressWithSessionDesktop(session, id, report, shown);
   if (!report.changed.empty()) MarkSessionChanged(session);
-  std::string text = report.changed.empty() ? std::string() : ValuesText(host, report.changed);
+  std::string text = report.changed.empty() ? std::string() : ValuesText(host.instance, report.changed);
   if (!shown.text.empty()) text += JoinText({text.empty() ? "" : "; ", shown.text});
   if (text.empty()) text = JoinText({"nothing written", ChainLeftOutOfDrawOrder(session, id)});
   if (result != kHostErrorNone) {
@@ -107,9 +108,9 @@ std::string UndoAction(EditingSession& session, std::string_view argument) {
   ReferenceHost& host = *session.effect.host;
   UndoStep undone;
   std::string error;
-  if (!UndoLastStep(host, undone, error)) FailCli(error);
+  if (!UndoLastStep(host.undo, host.instance, undone, error)) FailCli(error);
   MarkSessionChanged(session);
   std::vector<int32_t> ids;
   for (const ParamState& state : undone.before) ids.push_back(state.id);
-  return JoinText({"\"", undone.name, "\": ", ValuesText(host, ids)});
+  return JoinText({"\"", undone.name, "\": ", ValuesText(host.instance, ids)});
 }

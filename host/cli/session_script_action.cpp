@@ -4,7 +4,7 @@
 // a host that runs it.
 #include "host/cli/safe_output.h"
 #include "host/cli/session_actions.h"
-#include "host/text_join.h"
+#include "host/text/text_join.h"
 
 std::string ScriptAction(EditingSession& session, std::string_view argument) {
   const std::string path(ExpectOutputPath(session, argument));

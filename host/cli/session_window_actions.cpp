@@ -2,8 +2,8 @@
 // window images.
 #include "host/cli/png_image.h"
 #include "host/cli/session_actions.h"
-#include "host/text_join.h"
-#include "host/untrusted_text.h"
+#include "host/text/text_join.h"
+#include "host/text/untrusted_text.h"
 
 namespace {
 
@@ -29,8 +29,9 @@ std::string Click(EditingSession& session, std::string_view argument, int32_t mo
   if (parts.size() != 2) FailCli(JoinText({"needs X Y in composition-window pixels, got ", QuotedExcerpt(argument)}));
   const HostPoint32 point{ParseIntArgument(parts[0]), ParseIntArgument(parts[1])};
   CurrentFrame(session);  // the window shows the current frame, so the chains are current too
+  ReferenceHost& host = *session.effect.host;
   const WindowEventReply reply =
-      SendWindowClick(*session.effect.host, kWindowComp, point, modifiers, session.effect.time);
+      SendWindowClick(host.instance, host.windows, kWindowComp, point, modifiers, session.effect.time);
   if (reply.error != kHostErrorNone) {
     FailCli(JoinText({"the plug-in failed the click (error ", std::to_string(reply.error), ")"}));
   }

@@ -7,9 +7,10 @@
 
 namespace {
 
-TraceCount CountNow(ReferenceHost& host, const HostFrame& input, int32_t time, const std::function<void()>& prepared) {
+TraceCount CountNow(HostEffectInstance& instance, const HostFrame& input, int32_t time,
+                    const std::function<void()>& prepared) {
   try {
-    return CountTrace(AnalyseInProcess(host, input, time, false, {.changed = ChangedParams::kDrop}, prepared));
+    return CountTrace(AnalyseInProcess(instance, input, time, false, {.changed = ChangedParams::kDrop}, prepared));
   } catch (...) {
     return TraceCount{};  // the render's result stands; only its summary lacks the count
   }
@@ -17,15 +18,15 @@ TraceCount CountNow(ReferenceHost& host, const HostFrame& input, int32_t time, c
 
 }  // namespace
 
-PendingTraceCount StartTraceCount(ReferenceHost& host, const HostFrame& input, int32_t time, bool beside) {
+PendingTraceCount StartTraceCount(HostEffectInstance& instance, const HostFrame& input, int32_t time, bool beside) {
   PendingTraceCount pending;
   if (beside) {
     auto valuesTaken = std::make_shared<std::promise<void>>();
     std::future<void> taken = valuesTaken->get_future();
     try {
-      pending.beside = std::async(std::launch::async, [&host, input, time, valuesTaken] {
+      pending.beside = std::async(std::launch::async, [&instance, input, time, valuesTaken] {
         bool signalled = false;
-        const TraceCount count = CountNow(host, input, time, [&] {
+        const TraceCount count = CountNow(instance, input, time, [&] {
           signalled = true;
           valuesTaken->set_value();
         });
@@ -38,7 +39,7 @@ PendingTraceCount StartTraceCount(ReferenceHost& host, const HostFrame& input, i
       // No thread to spare: count first.
     }
   }
-  pending.done = CountNow(host, input, time, nullptr);
+  pending.done = CountNow(instance, input, time, nullptr);
   return pending;
 }
 

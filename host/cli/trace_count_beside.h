@@ -20,5 +20,5 @@ struct PendingTraceCount {
 // holds the values as they stand, so that the render started next sees the
 // same ones. Without `beside` it counts first and returns when done. What
 // the stages flag as changed is dropped; a count that fails is "not counted".
-PendingTraceCount StartTraceCount(ReferenceHost& host, const HostFrame& input, int32_t time, bool beside);
+PendingTraceCount StartTraceCount(HostEffectInstance& instance, const HostFrame& input, int32_t time, bool beside);
 TraceCount FinishTraceCount(PendingTraceCount& pending);

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "host/text_join.h"
+#include "host/text/text_join.h"
 
-TraceCount CountTrace(const RenderAnalysis& analysis) {
+TraceCount CountTrace(const InProcessAnalysis& analysis) {
   TraceCount count;
   count.counted = true;
   count.chains = analysis.chains.size();
   count.shapePixels = static_cast<uint64_t>(
-      std::count_if(analysis.field.values.begin(), analysis.field.values.end(), [](float d) { return d > 0.0f; }));
+      std::count_if(analysis.distanceField.begin(), analysis.distanceField.end(), [](float d) { return d > 0.0f; }));
   count.layerPixels = static_cast<uint64_t>(analysis.maskWidth) * static_cast<uint64_t>(analysis.maskHeight);
   return count;
 }

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "render/analysis/analysis_stages.h"
+#include "render/in_process_analysis.h"
 
 struct TraceCount {
   bool counted = false;
@@ -17,7 +17,7 @@ struct TraceCount {
   uint64_t layerPixels = 0;  // of the analysed layer
 };
 
-TraceCount CountTrace(const RenderAnalysis& analysis);
+TraceCount CountTrace(const InProcessAnalysis& analysis);
 
 // "spindrel: wrote WHAT; FRAME has N chains" (`frameName`: "the frame", "the
 // last frame"), then the hint line when one is due; each ends in a newline.

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "host/desktop/desktop_records.h"
-#include "overlay_export/export/export_texts.h"
+#include "render/in_process_analysis.h"
 
 namespace {
 
@@ -64,9 +64,9 @@ bool AppendRecord(const std::string& record) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  for (SavePrompt prompt : kEverySavePrompt) {
-    const SavePromptFields& fields = SavePromptFieldsFor(prompt);
-    const bool json = prompt == SavePrompt::kExportJson;
+  for (const SavePromptFields* prompt : kEverySavePrompt) {
+    const SavePromptFields& fields = *prompt;
+    const bool json = prompt == &kExportJsonPrompt;
     if (arguments != SaveCommandLine(fields, json ? "JSON file" : "SVG file", json ? "*.json" : "*.svg")) continue;
     const std::string path = ReadAnswer();
     if (!AppendRecord(PromptRecord(fields.title, path))) return 255;
@@ -74,10 +74,9 @@ int main(int argc, char** argv) {
     std::printf("%s\n", path.c_str());
     return std::fflush(stdout) == 0 ? 0 : 255;
   }
-  for (AlertMessage message : kEveryAlertMessage) {
-    const AlertText alert = AlertTextFor(message);
-    if (arguments != AlertCommandLine(alert)) continue;
-    return AppendRecord(AlertRecord(alert.caption, alert.text)) ? 0 : 255;
+  for (const AlertText* alert : kEveryAlert) {
+    if (arguments != AlertCommandLine(*alert)) continue;
+    return AppendRecord(AlertRecord(alert->caption, alert->text)) ? 0 : 255;
   }
   std::string joined;
   for (const std::string& argument : arguments) {

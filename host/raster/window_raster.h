@@ -10,7 +10,7 @@
 // finite number, are skipped; coordinates are clamped to +-1e6 pixels.
 #pragma once
 
-#include "host/frame_buffer.h"
-#include "host/ui/window_drawing.h"
+#include "host/frames/frame_buffer.h"
+#include "host/module/window_drawing.h"
 
 void StrokeDisplayList(RgbaImage& image, const DisplayList& strokes);

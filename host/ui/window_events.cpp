@@ -1,6 +1,6 @@
 #include "host/ui/window_events.h"
 
-#include "host/reference_host.h"
+#include "host/commands/effect_commands.h"
 
 namespace {
 
@@ -29,14 +29,14 @@ HostError FrameToSource(void* refcon, HostContextHandle, HostFixedPoint* point) 
 
 // Keeps the context and drawing registered for exactly one event.
 struct OpenEvent {
-  OpenEvent(ReferenceHost& target, int32_t windowType, WindowDrawing* recording) : host(target), drawing(recording) {
+  OpenEvent(HostWindows& target, int32_t windowType, WindowDrawing* recording) : windows(target), drawing(recording) {
     context.context.windowType = windowType;
     context.self = &context.context;
     // The layer window shows the layer unplaced.
-    if (windowType == kWindowComp) context.layerInComp = host.windows.layerInComp;
-    OpenEventDrawing(host.drawing, &context.self, drawing);
+    if (windowType == kWindowComp) context.layerInComp = windows.layout.layerInComp;
+    OpenEventDrawing(windows.drawing, &context.self, drawing);
   }
-  ~OpenEvent() { CloseEventDrawing(host.drawing, &context.self, drawing); }
+  ~OpenEvent() { CloseEventDrawing(windows.drawing, &context.self, drawing); }
   OpenEvent(const OpenEvent&) = delete;
   OpenEvent& operator=(const OpenEvent&) = delete;
 
@@ -48,7 +48,7 @@ struct OpenEvent {
     return event;
   }
 
-  ReferenceHost& host;
+  HostWindows& windows;
   WindowDrawing* drawing;
   WindowEventContext context{};
 };
@@ -59,27 +59,27 @@ HostEventCallbacks WindowEventCallbacks(WindowEventContext& context) {
   return {&context, LayerToComp, CompToLayer, SourceToFrame, FrameToSource};
 }
 
-WindowEventReply SendWindowClick(ReferenceHost& host, int32_t windowType, HostPoint32 windowPoint, int32_t modifiers,
-                                 int32_t time) {
-  OpenEvent open(host, windowType, nullptr);
+WindowEventReply SendWindowClick(HostEffectInstance& instance, HostWindows& windows, int32_t windowType,
+                                 HostPoint32 windowPoint, int32_t modifiers, int32_t time) {
+  OpenEvent open(windows, windowType, nullptr);
   HostEventRecord event = open.Record(kEventClick);
   event.click.windowPoint = windowPoint;
   event.click.modifiers = modifiers;
   WindowEventReply reply;
-  reply.error = SendEvent(host, event, time);
+  reply.error = SendEvent(instance, event, time);
   reply.outFlags = event.outFlags;
   return reply;
 }
 
-WindowEventReply SendWindowDraw(ReferenceHost& host, int32_t windowType, int32_t time, DisplayList& strokes,
-                                int32_t inFlags) {
+WindowEventReply SendWindowDraw(HostEffectInstance& instance, HostWindows& windows, int32_t windowType, int32_t time,
+                                DisplayList& strokes, int32_t inFlags) {
   WindowDrawing drawing;
   WindowEventReply reply;
   {
-    OpenEvent open(host, windowType, &drawing);
+    OpenEvent open(windows, windowType, &drawing);
     HostEventRecord event = open.Record(kEventDraw);
     event.inFlags = inFlags;
-    reply.error = SendEvent(host, event, time);
+    reply.error = SendEvent(instance, event, time);
     reply.outFlags = event.outFlags;
   }
   for (DrawnStroke& stroke : drawing.strokes) strokes.push_back(std::move(stroke));

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/host_callbacks.h"
+#include "host/module/host_callbacks.h"
 #include "host/reference_host.h"
 
 struct AddParamCall {
@@ -58,14 +58,14 @@ inline HostError EntryPoint(int32_t command, HostInData* in, HostOutData* out, H
 }  // namespace callback_faults
 
 inline CallbackFaults::CallbackFaults(ReferenceHost& faulted)
-    : host(faulted), hostEntryPoint(faulted.entryPoint), callbacks(ReferenceUtilityCallbacks()) {
+    : host(faulted), hostEntryPoint(faulted.instance.entryPoint), callbacks(ReferenceUtilityCallbacks()) {
   callbacks.addParam = callback_faults::AddParam;
   callbacks.registerCustomUI = callback_faults::RegisterCustomUI;
   callback_faults::g_active = this;
-  host.entryPoint = callback_faults::EntryPoint;
+  host.instance.entryPoint = callback_faults::EntryPoint;
 }
 
 inline CallbackFaults::~CallbackFaults() {
-  host.entryPoint = hostEntryPoint;
+  host.instance.entryPoint = hostEntryPoint;
   callback_faults::g_active = nullptr;
 }

@@ -9,10 +9,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "host/command_params.h"
-#include "host/frame_buffer.h"
-#include "model/read_render_settings.h"
-#include "render/render_command.h"
+#include "host/commands/command_params.h"
+#include "host/frames/frame_buffer.h"
+#include "render/in_process_analysis.h"
 
 inline void FillRect(RgbaImage& image, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
   for (int32_t y = y0; y < y1; ++y) {
@@ -34,17 +33,17 @@ inline RgbaImage GlyphImage(int32_t scale = 1) {
 
 // The chains a render of `input` makes with the host's current values, from
 // the same analysis stages the module runs.
-inline std::vector<ChainRecord> AnalysedChains(ReferenceHost& host, const HostFrame& input) {
-  std::vector<ChainRecord> chains;
-  RunWithCommandParams(host, &input, 0, [&](HostInData& in, HostParamDef* params[]) {
-    chains = RunAnalysisStages(in, params, input, ReadRenderSettings(params), false).chains;
+inline std::vector<AnalysedChain> AnalysedChains(HostEffectInstance& instance, const HostFrame& input) {
+  std::vector<AnalysedChain> chains;
+  RunWithCommandParams(instance, &input, 0, [&](HostInData& in, HostParamDef* params[]) {
+    chains = RunAnalysisStages(in, params, false).chains;
     return kHostErrorNone;
   });
   return chains;
 }
 
 // Halfway along the chain's longest segment, in its own pixels.
-inline IntPoint PointOn(const ChainRecord& chain) {
+inline AnalysisPixel PointOn(const AnalysedChain& chain) {
   size_t longest = 1;
   const auto length = [&](size_t k) {
     const int32_t dx = chain.points[k].x - chain.points[k - 1].x;

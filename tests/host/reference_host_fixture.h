@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench/synthetic_text.h"
-#include "host/frame_buffer.h"
+#include "host/frames/frame_buffer.h"
 #include "host/reference_host.h"
 
 inline std::unique_ptr<ReferenceHost> OpenTestHost() {
@@ -23,7 +23,7 @@ inline std::unique_ptr<ReferenceHost> OpenTestHost() {
 inline std::unique_ptr<ReferenceHost> OpenSetUpHost() {
   std::unique_ptr<ReferenceHost> host = OpenTestHost();
   if (host != nullptr) {
-    EXPECT_EQ(SetUpEffect(*host), kHostErrorNone);
+    EXPECT_EQ(SetUpEffect(host->instance, host->setup), kHostErrorNone);
   }
   return host;
 }

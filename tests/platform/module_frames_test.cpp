@@ -7,7 +7,7 @@
 #include <iterator>
 #include <vector>
 
-#include "host/param_value_text.h"
+#include "host/instance/param_value_text.h"
 #include "model/param_ids.h"
 #include "tests/host/reference_host_fixture.h"
 
@@ -90,8 +90,8 @@ TEST(ModuleFrames, FixedInputRendersDeterministicallyAndIsDumpedForComparison) {
     OwnedFrame input = FrameFromImage(Lettering(), c.depth);
     OwnedFrame output = MakeFrame(input.width, input.height, c.depth);
     OwnedFrame again = output;
-    EXPECT_EQ(RenderFrame(*host, FrameView(input), FrameView(output), c.time), kHostErrorNone);
-    EXPECT_EQ(RenderFrame(*host, FrameView(input), FrameView(again), c.time), kHostErrorNone);
+    EXPECT_EQ(RenderFrame(host->instance, FrameView(input), FrameView(output), c.time), kHostErrorNone);
+    EXPECT_EQ(RenderFrame(host->instance, FrameView(input), FrameView(again), c.time), kHostErrorNone);
     EXPECT_TRUE(output.storage == again.storage) << "two renders of the same frame differ";
     if (dumpDirectory == nullptr || *dumpDirectory == '\0') continue;
     const std::string path = std::string(dumpDirectory) + "/" + c.name + ".raw";

@@ -18,10 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "host/frame_buffer.h"
+#include "host/editing/button_press.h"
+#include "host/frames/frame_buffer.h"
 #include "model/param_ids.h"
-#include "tests/host/reference_host_fixture.h"
 #include "tests/file_bytes.h"
+#include "tests/host/reference_host_fixture.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ TEST(WindowsDesktop, SaveDialogsAndMessageBoxesOfTheExports) {
   fs::create_directories(dir);
   auto press = [&](int32_t paramId, const std::string& answer, DWORD dialogError = 0) {
     desktop = Desktop{{}, answer, dialogError};
-    EXPECT_EQ(PressButton(*host, paramId), kHostErrorNone);
+    EXPECT_EQ(PressButton(host->instance, host->undo, paramId), kHostErrorNone);
     return desktop.calls;
   };
   using Calls = std::vector<std::string>;
@@ -143,7 +144,7 @@ TEST(WindowsDesktop, SaveDialogsAndMessageBoxesOfTheExports) {
 
   OwnedFrame input = FrameFromImage(TextInkImage(96, 48, 3), 8);
   OwnedFrame output = MakeFrame(96, 48, 8);
-  ASSERT_EQ(RenderFrame(*host, FrameView(input), FrameView(output), 0), kHostErrorNone);
+  ASSERT_EQ(RenderFrame(host->instance, FrameView(input), FrameView(output), 0), kHostErrorNone);
 
   // Cancel: the dialog and nothing else.
   EXPECT_EQ(press(PARAM_EXPORT_PATHS, ""), Calls{kJsonDialog});

@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "host/command_params.h"
-#include "host/frame_buffer.h"
-#include "host/param_value_text.h"
+#include "host/commands/command_params.h"
+#include "host/frames/frame_buffer.h"
+#include "host/instance/param_value_text.h"
 #include "host/reference_host.h"
 #include "host_interface/host_commands.h"
 #include "render/analysis/chain_cache.h"
@@ -170,7 +170,7 @@ TEST(AnalysisReuseThreads, ConcurrentWriteOnFramesMatchFramesAnalysedAlone) {
   std::string error;
   std::unique_ptr<ReferenceHost> host = OpenReferenceHost(SPINDREL_MODULE_PATH, error);
   ASSERT_NE(host, nullptr) << error;
-  ASSERT_EQ(SetUpEffect(*host), kHostErrorNone);
+  ASSERT_EQ(SetUpEffect(host->instance, host->setup), kHostErrorNone);
   ASSERT_TRUE(ApplyParamAssignment(host->instance, "Natural Speed=on", error)) << error;
   const TestFrame inputs[] = {InkFrame(120, 72, 4), InkFrame(120, 72, 5)};
   const auto renderAll = [&](int32_t threads) {
@@ -188,7 +188,7 @@ TEST(AnalysisReuseThreads, ConcurrentWriteOnFramesMatchFramesAnalysedAlone) {
             HostOutData out{};
             return Render(&in, &out, params, &view, nullptr);
           };
-          EXPECT_EQ(RunWithCommandParams(*host, &input.frame, static_cast<int32_t>(i), render), kHostErrorNone);
+          EXPECT_EQ(RunWithCommandParams(host->instance, &input.frame, static_cast<int32_t>(i), render), kHostErrorNone);
           frames[i] = output.storage;
         }
       });

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "bench/synthetic_text.h"
-#include "host/frame_buffer.h"
-#include "host/param_value_text.h"
+#include "host/frames/frame_buffer.h"
+#include "host/instance/param_value_text.h"
 #include "model/param_ids.h"
 #include "tests/host/reference_host_fixture.h"
 
@@ -35,7 +35,7 @@ std::unique_ptr<ReferenceHost> HostWith(const std::vector<std::string>& assignme
 OwnedFrame RenderAt(ReferenceHost& host, const RgbaImage& image, int32_t depth, int32_t time = 0) {
   OwnedFrame input = FrameFromImage(image, depth);
   OwnedFrame output = MakeFrame(image.width, image.height, depth);
-  EXPECT_EQ(RenderFrame(host, FrameView(input), FrameView(output), time), kHostErrorNone);
+  EXPECT_EQ(RenderFrame(host.instance, FrameView(input), FrameView(output), time), kHostErrorNone);
   return output;
 }
 

@@ -6,8 +6,9 @@
 #include <new>
 #include <string>
 
-#include "host/entry_point_call.h"
-#include "host/host_callbacks.h"
+#include "host/editing/button_press.h"
+#include "host/module/entry_point_call.h"
+#include "host/module/host_callbacks.h"
 #include "host_interface/host_commands.h"
 #include "model/param_ids.h"
 #include "overlay_export/suite/suite_handler.h"
@@ -62,7 +63,7 @@ TEST(EntryPoint, AboutAnswersTheEffectsText) {
   auto host = OpenTestHost();
   ASSERT_NE(host, nullptr);
   std::string text;
-  EXPECT_EQ(RunAbout(*host, text), kHostErrorNone);
+  EXPECT_EQ(RunAbout(host->instance, text), kHostErrorNone);
   EXPECT_EQ(text,
             "Spindrel v1.0.4\rExtracts the spindrel skeleton of any layer.\r"
             "Use with Layer > Auto-trace for Trim Path animation.");
@@ -72,10 +73,10 @@ TEST(EntryPoint, AboutAnswersTheEffectsText) {
 TEST(EntryPoint, GlobalSetupAnswersTheVersionAndFlags) {
   auto host = OpenTestHost();
   ASSERT_NE(host, nullptr);
-  EXPECT_EQ(SetUpEffect(*host), kHostErrorNone);
-  EXPECT_EQ(host->effectVersion, 0x82001u);
-  EXPECT_EQ(host->outFlags, 0x6008440);
-  EXPECT_EQ(host->outFlags2, 0x8000000);
+  EXPECT_EQ(SetUpEffect(host->instance, host->setup), kHostErrorNone);
+  EXPECT_EQ(host->setup.effectVersion, 0x82001u);
+  EXPECT_EQ(host->setup.outFlags, 0x6008440);
+  EXPECT_EQ(host->setup.outFlags2, 0x8000000);
 }
 
 // The user-changed parameter and the arbitrary-data callback without their
@@ -83,21 +84,21 @@ TEST(EntryPoint, GlobalSetupAnswersTheVersionAndFlags) {
 TEST(EntryPoint, CommandsWithoutHandlerAnswerZeroAndTouchNothing) {
   auto host = OpenTestHost();
   ASSERT_NE(host, nullptr);
-  ASSERT_EQ(SetUpEffect(*host), kHostErrorNone);
+  ASSERT_EQ(SetUpEffect(host->instance, host->setup), kHostErrorNone);
   const HandleStats before = ReadHandleStats(host->handles);
   for (int32_t command : {2, 3, 5, 6, 7, 8, 9, 10, 12, 13, 14, 16, 17, 18, 19, 20, 21, 22, 23, 100, -1, INT32_MIN,
                           INT32_MAX}) {
     SCOPED_TRACE(command);
-    HostInData in = MakeInData(*host, 0);
+    HostInData in = MakeInData(host->instance, 0);
     HostOutData out;
     std::memset(&out, 0xA5, sizeof(out));
     const HostOutData pattern = out;
-    EXPECT_EQ(CallEntryPoint(*host, in, {.command = command, .out = &out}), kHostErrorNone);
+    EXPECT_EQ(CallEntryPoint(host->instance, in, {.command = command, .out = &out}), kHostErrorNone);
     EXPECT_EQ(std::memcmp(&out, &pattern, sizeof(out)), 0);
   }
   const HandleStats after = ReadHandleStats(host->handles);
   EXPECT_EQ(after.allocated, before.allocated);
   EXPECT_EQ(after.locks, before.locks);
   EXPECT_TRUE(ReadSuiteCounts(host->suites).empty());
-  for (int32_t index : {PARAM_THRESHOLD, -5, 999}) EXPECT_EQ(PressButton(*host, index), kHostErrorNone) << index;
+  for (int32_t index : {PARAM_THRESHOLD, -5, 999}) EXPECT_EQ(PressButton(host->instance, host->undo, index), kHostErrorNone) << index;
 }

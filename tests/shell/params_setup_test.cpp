@@ -20,7 +20,7 @@ TEST(ParamsSetup, AddsEveryParameterInOrderThenRegistersTheCustomUI) {
   auto host = OpenTestHost();
   ASSERT_NE(host, nullptr);
   const CallbackFaults faults(*host);
-  ASSERT_EQ(RunParamsSetup(*host), kHostErrorNone);
+  ASSERT_EQ(RunParamsSetup(host->instance, host->setup), kHostErrorNone);
   ASSERT_EQ(faults.addCalls.size(), static_cast<size_t>(kParamCount));
   for (size_t i = 0; i < faults.addCalls.size(); ++i) {
     EXPECT_EQ(faults.addCalls[i].index, -1);
@@ -30,7 +30,7 @@ TEST(ParamsSetup, AddsEveryParameterInOrderThenRegistersTheCustomUI) {
   HostCustomUIInfo expected{};
   expected.events = 3;
   EXPECT_EQ(std::memcmp(&host->instance.customUiRegistrations[0], &expected, sizeof(expected)), 0);
-  EXPECT_EQ(host->numParams, kParamCountWithInput);
+  EXPECT_EQ(host->setup.numParams, kParamCountWithInput);
 }
 
 TEST(ParamsSetup, HostFailuresAreReturnedWithTheirCodeButAMissingDefaultBlobIsNot) {
@@ -41,10 +41,10 @@ TEST(ParamsSetup, HostFailuresAreReturnedWithTheirCodeButAMissingDefaultBlobIsNo
     CallbackFaults faults(*host);
     faults.failAddCall = failing;
     faults.failAddCode = 7000 + failing;
-    EXPECT_EQ(RunParamsSetup(*host), 7000 + failing);
+    EXPECT_EQ(RunParamsSetup(host->instance, host->setup), 7000 + failing);
     EXPECT_EQ(faults.addCalls.size(), static_cast<size_t>(failing));
     EXPECT_TRUE(host->instance.customUiRegistrations.empty());
-    EXPECT_EQ(host->numParams, 0);
+    EXPECT_EQ(host->setup.numParams, 0);
     // Only the blob of a parameter the host accepted stays allocated.
     EXPECT_EQ(ReadHandleStats(host->handles).live, failing > PARAM_DRAW_ORDER ? 2 : failing > PARAM_CHAIN_SELECTION ? 1 : 0);
   }
@@ -53,14 +53,14 @@ TEST(ParamsSetup, HostFailuresAreReturnedWithTheirCodeButAMissingDefaultBlobIsNo
   {
     CallbackFaults faults(*host);
     faults.registerCustomUIResult = 42;
-    EXPECT_EQ(RunParamsSetup(*host), 42);
-    EXPECT_EQ(host->numParams, kParamCountWithInput);
+    EXPECT_EQ(RunParamsSetup(host->instance, host->setup), 42);
+    EXPECT_EQ(host->setup.numParams, kParamCountWithInput);
   }
   // A failed default blob is not an error: the parameter goes in with a null default.
   host = nullptr;
   ASSERT_NE(host = OpenTestHost(), nullptr);
   FailHandleAllocationsAfter(host->handles, 0);
-  EXPECT_EQ(RunParamsSetup(*host), kHostErrorNone);
+  EXPECT_EQ(RunParamsSetup(host->instance, host->setup), kHostErrorNone);
   EXPECT_EQ(ParamCount(host->instance), kParamCountWithInput);
   EXPECT_EQ(Def(*host, PARAM_CHAIN_SELECTION).u.arbitrary.defaultHandle, nullptr);
   EXPECT_EQ(Def(*host, PARAM_DRAW_ORDER).u.arbitrary.defaultHandle, nullptr);

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "host/cli/output_file_system.h"
-#include "host/text_join.h"
+#include "host/text/text_join.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "host/param_key_text.h"
-#include "host/param_value_text.h"
+#include "host/instance/param_key_text.h"
+#include "host/instance/param_value_text.h"
 #include "render/analysis/chain_cache.h"
 #include "render/render_command.h"
 #include "tests/host/cli/cli_run.h"
@@ -75,7 +75,7 @@ TEST(AnimationCli, AnalyseWritesTheStagesAndTheChainsTheRenderPublishes) {
     HostOutData result{};
     return Render(&in, &result, params, &outputView, nullptr);
   };
-  ASSERT_EQ(RunWithCommandParams(*host, &inputView, 500, render), kHostErrorNone);
+  ASSERT_EQ(RunWithCommandParams(host->instance, &inputView, 500, render), kHostErrorNone);
   const ChainCache cache = SnapshotChainCache();
 
   const nlohmann::json chains = nlohmann::json::parse(ReadText(out + "/chains.json"));

@@ -13,7 +13,7 @@
 
 #include "host/cli/cli_support.h"
 #include "host/cli/png_image.h"
-#include "host/untrusted_text.h"
+#include "host/text/untrusted_text.h"
 
 struct CliRun {
   int code = 0;

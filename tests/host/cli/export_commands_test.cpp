@@ -24,8 +24,9 @@
 #include "host/cli/desktop_standin.h"
 #include "host/cli/png_image.h"
 #include "host/desktop/desktop_records.h"
-#include "host/frame_buffer.h"
-#include "host/param_value_text.h"
+#include "host/editing/button_press.h"
+#include "host/frames/frame_buffer.h"
+#include "host/instance/param_value_text.h"
 #include "model/param_ids.h"
 #include "tests/host/cli/cli_run.h"
 #include "tests/host/glyph_chains.h"
@@ -61,17 +62,17 @@ class ExportPresses : public ::testing::Test {
   void Render(const RgbaImage& image) {
     input_ = FrameFromImage(image, 8);
     OwnedFrame output = MakeFrame(image.width, image.height, 8);
-    ASSERT_EQ(RenderFrame(*host_, FrameView(input_), FrameView(output), 0), kHostErrorNone);
+    ASSERT_EQ(RenderFrame(host_->instance, FrameView(input_), FrameView(output), 0), kHostErrorNone);
   }
   // The chains the last render published, found again by the same stages.
-  std::vector<ChainRecord> RenderedChains() {
-    return AnalysedChains(*host_, FrameView(input_));
+  std::vector<AnalysedChain> RenderedChains() {
+    return AnalysedChains(host_->instance, FrameView(input_));
   }
   // Presses the button with the prompt answered by `answer` (empty: cancel)
   // and returns the stand-in's records of what the desktop saw.
   std::string Press(int32_t paramId, const std::string& answer = "") {
     AnswerPromptsWith(*desktop_, answer);
-    EXPECT_EQ(PressButton(*host_, paramId), kHostErrorNone);
+    EXPECT_EQ(PressButton(host_->instance, host_->undo, paramId), kHostErrorNone);
     return ReadBytes(fs::path(desktop_->directory) / kDesktopEventsFile);
   }
 
@@ -98,7 +99,7 @@ TEST_F(ExportPresses, AlertsPromptsAndFiles) {
   SetParam(PARAM_LINE_WIDTH, "3");
   Render(TextInkImage(160, 64, 11));
   SetParam(PARAM_LINE_WIDTH, "7");  // the file keeps the width of the render
-  const std::vector<ChainRecord> chains = RenderedChains();
+  const std::vector<AnalysedChain> chains = RenderedChains();
   ASSERT_GE(chains.size(), 2u);
 
   // Cancel: nothing written, nothing said.
@@ -217,7 +218,7 @@ TEST_F(ExportPresses, SvgStrokesLandOnTheChains) {
     GTEST_SKIP() << "rsvg-convert not installed (package librsvg2-bin; scripts/ensure-packages.sh installs it)";
   SetParam(PARAM_LINE_WIDTH, "2");
   Render(TextInkImage(200, 80, 5));
-  const std::vector<ChainRecord> chains = RenderedChains();
+  const std::vector<AnalysedChain> chains = RenderedChains();
   ASSERT_FALSE(chains.empty());
   const fs::path svg = dir_ / "out" / "chains.svg";
   const fs::path png = dir_ / "chains.png";
@@ -235,9 +236,9 @@ TEST_F(ExportPresses, SvgStrokesLandOnTheChains) {
 
   // Every chain point is a pixel corner inside a round stroke of width 2:
   // the four pixels around it are mostly covered.
-  for (const ChainRecord& chain : chains) {
+  for (const AnalysedChain& chain : chains) {
     if (chain.points.size() < 2) continue;
-    for (const IntPoint& p : chain.points) {
+    for (const AnalysisPixel& p : chain.points) {
       const int darkest = std::max({alphaAt(p.x - 1, p.y - 1), alphaAt(p.x, p.y - 1), alphaAt(p.x - 1, p.y),
                                     alphaAt(p.x, p.y)});
       EXPECT_GE(darkest, 128) << "chain point " << p.x << "," << p.y;
@@ -252,7 +253,7 @@ TEST_F(ExportPresses, SvgStrokesLandOnTheChains) {
       ++painted;
       const double cx = x + 0.5, cy = y + 0.5;
       double nearest = 1e9;
-      for (const ChainRecord& chain : chains) {
+      for (const AnalysedChain& chain : chains) {
         for (size_t k = 0; k + 1 < chain.points.size(); ++k) {
           const double ax = chain.points[k].x, ay = chain.points[k].y;
           const double dx = chain.points[k + 1].x - ax, dy = chain.points[k + 1].y - ay;
@@ -267,7 +268,7 @@ TEST_F(ExportPresses, SvgStrokesLandOnTheChains) {
   }
   EXPECT_GT(painted, 100);
   // The first chain is stroked in the first palette colour, #FF5050.
-  const IntPoint p = chains[0].points[chains[0].points.size() / 2];
+  const AnalysisPixel p = chains[0].points[chains[0].points.size() / 2];
   const uint8_t* px = &image.pixels[(static_cast<size_t>(p.y) * image.width + p.x) * 4];
   if (px[3] == 255) {
     EXPECT_EQ(px[0], 0xFF);

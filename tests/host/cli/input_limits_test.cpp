@@ -13,8 +13,8 @@
 #include "host/cli/effect_options.h"
 #include "host/cli/memory_limit.h"
 #include "host/cli/run_memory.h"
-#include "host/host_error_text.h"
-#include "host/untrusted_text.h"
+#include "host/text/host_error_text.h"
+#include "host/text/untrusted_text.h"
 #include "tests/host/cli/cli_process.h"
 #include "tests/host/cli/cli_run.h"
 #include "tests/host/reference_host_fixture.h"
@@ -312,7 +312,7 @@ TEST(InputLimits, ASessionWhoseWindowsCannotFitIsRefusedUpFront) {
   statm >> pages;
   const rlimit limit{static_cast<rlim_t>(pages * 4096 + (uint64_t{40} << 20)), RLIM_INFINITY};
   setrlimit(RLIMIT_AS, &limit);
-  const HostError result = RenderFrame(*host, FrameView(input), FrameView(output), 0);
+  const HostError result = RenderFrame(host->instance, FrameView(input), FrameView(output), 0);
   std::fprintf(stderr, "%s\n", DescribeRenderFailure(result, "the image").c_str());
   std::exit(result == kHostErrorInternal ? 0 : 1);
 }

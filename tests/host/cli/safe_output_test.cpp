@@ -14,8 +14,8 @@
 #include <thread>
 
 #include "host/cli/safe_output.h"
-#include "host/text_join.h"
-#include "host/untrusted_text.h"
+#include "host/text/text_join.h"
+#include "host/text/untrusted_text.h"
 #include "tests/host/cli/cli_process.h"
 #include "tests/host/cli/cli_run.h"
 #include "tests/host/reference_host_fixture.h"

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <sstream>
 
-#include "host/frame_resample.h"
-#include "host/param_value_text.h"
-#include "host/text_join.h"
+#include "host/frames/frame_resample.h"
+#include "host/instance/param_value_text.h"
+#include "host/text/text_join.h"
 #include "tests/host/cli/cli_run.h"
 #include "tests/host/glyph_chains.h"
 #include "tests/host/reference_host_fixture.h"
@@ -30,7 +30,7 @@ std::string WriteInput(const ScratchDirectory& scratch, const RgbaImage& image, 
 // The chains a render of `image` (sampled at 1/downsample) traces with the
 // given values, from the module's own analysis stages; the host is closed
 // again before a session opens its own.
-std::vector<ChainRecord> ChainsOf(const RgbaImage& image, const std::vector<std::string>& assignments,
+std::vector<AnalysedChain> ChainsOf(const RgbaImage& image, const std::vector<std::string>& assignments,
                                   int32_t downsample = 1) {
   auto host = OpenSetUpHost();
   std::string error;
@@ -38,7 +38,7 @@ std::vector<ChainRecord> ChainsOf(const RgbaImage& image, const std::vector<std:
     EXPECT_TRUE(ApplyParamAssignment(host->instance, assignment, error)) << error;
   }
   OwnedFrame input = DownsampleFrame(FrameFromImage(image, 8), downsample);
-  return AnalysedChains(*host, FrameView(input));
+  return AnalysedChains(host->instance, FrameView(input));
 }
 
 // Where a window shows the analysed layer: scaled by the draft factor, then
@@ -47,11 +47,11 @@ struct View {
   int32_t scale = 1;
   int32_t offsetX = 0;
   int32_t offsetY = 0;
-  IntPoint Of(IntPoint p) const { return {p.x * scale + offsetX, p.y * scale + offsetY}; }
+  AnalysisPixel Of(AnalysisPixel p) const { return {p.x * scale + offsetX, p.y * scale + offsetY}; }
 };
 
-std::string ClickLine(const char* action, const View& view, const ChainRecord& chain) {
-  const IntPoint at = view.Of(PointOn(chain));
+std::string ClickLine(const char* action, const View& view, const AnalysedChain& chain) {
+  const AnalysisPixel at = view.Of(PointOn(chain));
   return JoinText({action, " ", std::to_string(at.x), " ", std::to_string(at.y), "\n"});
 }
 
@@ -59,11 +59,11 @@ const uint8_t* PixelAt(const RgbaImage& image, int32_t x, int32_t y) {
   return image.pixels.data() + (static_cast<size_t>(y) * image.width + x) * 4;
 }
 
-double DistanceToChain(const View& view, const ChainRecord& chain, double x, double y) {
+double DistanceToChain(const View& view, const AnalysedChain& chain, double x, double y) {
   double best = INFINITY;
   for (size_t k = 1; k < chain.points.size(); ++k) {
-    const IntPoint a = view.Of(chain.points[k - 1]);
-    const IntPoint b = view.Of(chain.points[k]);
+    const AnalysisPixel a = view.Of(chain.points[k - 1]);
+    const AnalysisPixel b = view.Of(chain.points[k]);
     const double dx = b.x - a.x, dy = b.y - a.y;
     const double length2 = dx * dx + dy * dy;
     const double t = length2 > 0 ? std::clamp(((x - a.x) * dx + (y - a.y) * dy) / length2, 0.0, 1.0) : 0.0;
@@ -76,7 +76,7 @@ double DistanceToChain(const View& view, const ChainRecord& chain, double x, dou
 // every point of the `picked` chains, and nothing beyond the 3 px pen's
 // reach (1.5 px plus a pixel of anti-aliasing) around them.
 void ExpectOverlayExactlyOver(const RgbaImage& window, const RgbaImage& frame, const View& view,
-                              const std::vector<ChainRecord>& picked) {
+                              const std::vector<AnalysedChain>& picked) {
   size_t stray = 0;
   size_t changed = 0;
   for (int32_t y = 0; y < window.height; ++y) {
@@ -89,15 +89,15 @@ void ExpectOverlayExactlyOver(const RgbaImage& window, const RgbaImage& frame, c
       if (std::equal(shown, shown + 4, PixelAt(window, x, y))) continue;
       ++changed;
       double nearest = INFINITY;
-      for (const ChainRecord& chain : picked) nearest = std::min(nearest, DistanceToChain(view, chain, x, y));
+      for (const AnalysedChain& chain : picked) nearest = std::min(nearest, DistanceToChain(view, chain, x, y));
       stray += nearest > 2.3;
     }
   }
   EXPECT_GT(changed, 0u);
   EXPECT_EQ(stray, 0u);
-  for (const ChainRecord& chain : picked) {
-    for (const IntPoint& point : chain.points) {
-      const IntPoint at = view.Of(point);
+  for (const AnalysedChain& chain : picked) {
+    for (const AnalysisPixel& point : chain.points) {
+      const AnalysisPixel at = view.Of(point);
       const uint8_t* pixel = PixelAt(window, at.x, at.y);
       EXPECT_GT(pixel[0], 240) << at.x << "," << at.y;
       EXPECT_NEAR(pixel[1], 128, 14) << at.x << "," << at.y;
@@ -120,9 +120,9 @@ CliRun RunSession(const ScratchDirectory& scratch, const std::vector<std::string
 // chain, and undo the blend: in a composition where the layer sits at 40, 30.
 TEST(SessionEditing, PickedChainsShowInTheWindowBlendIntoOneAndUndoRestoresTheSlots) {
   const RgbaImage image = GlyphImage();
-  const std::vector<ChainRecord> chains = ChainsOf(image, {});
+  const std::vector<AnalysedChain> chains = ChainsOf(image, {});
   ASSERT_EQ(chains.size(), 3u);
-  const std::vector<ChainRecord> blended =
+  const std::vector<AnalysedChain> blended =
       ChainsOf(image, {"Slot 1 - Chain A (0=off)=1", "Slot 1 - Chain B (0=off)=3"});
   EXPECT_EQ(blended.size(), 2u);
   const ScratchDirectory scratch("session-glyph");
@@ -163,7 +163,7 @@ TEST(SessionEditing, PickedChainsShowInTheWindowBlendIntoOneAndUndoRestoresTheSl
 TEST(SessionEditing, ReversingFlipsTheNextRenderAndUndoBringsItBack) {
   RgbaImage image{120, 40, std::vector<uint8_t>(120 * 40 * 4, 0)};
   FillRect(image, 10, 15, 110, 21);
-  const std::vector<ChainRecord> chains = ChainsOf(image, {});
+  const std::vector<AnalysedChain> chains = ChainsOf(image, {});
   ASSERT_EQ(chains.size(), 1u);
   const ScratchDirectory scratch("session-bar");
   const std::string input = WriteInput(scratch, image, "bar.png");
@@ -183,8 +183,8 @@ TEST(SessionEditing, ReversingFlipsTheNextRenderAndUndoBringsItBack) {
   // Set Order opens no undo group: its step is named after the button.
   EXPECT_EQ(lines[9], "press: Draw Order = data; undo step \"Set Order\" (no undo group)");
   EXPECT_EQ(lines[10], "undo: \"Set Order\": Draw Order = data");
-  const IntPoint start = chains[0].points.front();
-  const IntPoint end = chains[0].points.back();
+  const AnalysisPixel start = chains[0].points.front();
+  const AnalysisPixel end = chains[0].points.back();
   const RgbaImage before = ReadPng(forward);
   const RgbaImage after = ReadPng(reversed);
   EXPECT_GT(PixelAt(before, start.x, start.y)[3], 0);
@@ -198,7 +198,7 @@ TEST(SessionEditing, ReversingFlipsTheNextRenderAndUndoBringsItBack) {
 // pixels pick them, and the window draws them scaled back up.
 TEST(SessionEditing, DraftRendersPickAndDrawTheHalfSizeChains) {
   const RgbaImage image = GlyphImage(2);
-  const std::vector<ChainRecord> chains = ChainsOf(image, {}, 2);
+  const std::vector<AnalysedChain> chains = ChainsOf(image, {}, 2);
   ASSERT_EQ(chains.size(), 3u);
   const ScratchDirectory scratch("session-draft");
   const std::string input = WriteInput(scratch, image, "draft.png");
@@ -230,7 +230,7 @@ TEST(SessionEditing, ChainsPastNinetyNineSaveAndReopenToTheSameFrame) {
   }
   // Every bar its own chain; chain 150 part-drawn, so that its reversal shows.
   const std::vector<std::string> values = {"Gap Close (px)=0", "Min Chain Length=0", "Reveal Progress (%)=49.9"};
-  const std::vector<ChainRecord> chains = ChainsOf(image, values);
+  const std::vector<AnalysedChain> chains = ChainsOf(image, values);
   ASSERT_EQ(chains.size(), 300u);
   const ScratchDirectory scratch("session-many");
   const std::string input = WriteInput(scratch, image, "bars.png");

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "host/cli/desktop_standin.h"
-#include "host/frame_buffer.h"
+#include "host/editing/button_press.h"
+#include "host/frames/frame_buffer.h"
 #include "model/param_ids.h"
 #include "overlay_export/export/shape_layer_script_body.h"
 #include "tests/host/cli/cli_run.h"
@@ -27,7 +28,7 @@ TEST(ShapeLayerPress, NoDataAlertUntilARenderFindsChainsThenOneScriptAndNoAlert)
       "effect active first."};
   const auto press = [&] {
     AnswerPromptsWith(*desktop, "");
-    EXPECT_EQ(PressButton(*host, PARAM_CREATE_SHAPE_LAYER), kHostErrorNone);
+    EXPECT_EQ(PressButton(host->instance, host->undo, PARAM_CREATE_SHAPE_LAYER), kHostErrorNone);
     std::vector<std::string> shown;
     for (const DesktopEvent& event : TakeDesktopEvents(*desktop)) {
       const char* kind = event.kind == DesktopEvent::Kind::kAlert ? "alert: " : "not an alert: ";
@@ -38,7 +39,7 @@ TEST(ShapeLayerPress, NoDataAlertUntilARenderFindsChainsThenOneScriptAndNoAlert)
   const auto render = [&](const RgbaImage& image) {
     OwnedFrame input = FrameFromImage(image, 8);
     OwnedFrame output = MakeFrame(image.width, image.height, 8);
-    ASSERT_EQ(RenderFrame(*host, FrameView(input), FrameView(output), 0), kHostErrorNone);
+    ASSERT_EQ(RenderFrame(host->instance, FrameView(input), FrameView(output), 0), kHostErrorNone);
   };
 
   EXPECT_EQ(press(), noData) << "before any render";

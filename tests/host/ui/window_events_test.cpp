@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "host/ui/plane_transform.h"
+#include "host/frames/plane_transform.h"
 #include "host/ui/window_events.h"
 #include "host_interface/host_fixed_point.h"
 

@@ -5,8 +5,9 @@
 #include <thread>
 #include <vector>
 
-#include "host/arb_data_calls.h"
-#include "host/param_value_text.h"
+#include "host/commands/arb_data_calls.h"
+#include "host/editing/button_press.h"
+#include "host/instance/param_value_text.h"
 #include "host/ui/window_events.h"
 #include "model/param_ids.h"
 #include "tests/host/reference_host_fixture.h"
@@ -25,17 +26,17 @@ TEST(WindowThreads, EventsPressesAndUndoDuringRendersLeaveRendersAsTheyWereAlone
   }
   // An entry for Clear Order to clear, so that each press is an undo step.
   std::vector<uint8_t> order;
-  ASSERT_EQ(FlattenCurrentData(*host, PARAM_DRAW_ORDER, order), kHostErrorNone);
+  ASSERT_EQ(FlattenCurrentData(host->instance, PARAM_DRAW_ORDER, order), kHostErrorNone);
   order[4] = 1;      // count
   order[8] = 99;     // targetPosition[0]
   order[136] = 255;  // chainPlusOne[0]
-  ASSERT_EQ(ReplaceCurrentData(*host, PARAM_DRAW_ORDER, order), kHostErrorNone);
-  host->windows.layerInComp = {5.0, 3.0, 1.0, 1.0};
+  ASSERT_EQ(ReplaceCurrentData(host->instance, PARAM_DRAW_ORDER, order), kHostErrorNone);
+  host->windows.layout.layerInComp = {5.0, 3.0, 1.0, 1.0};
   OwnedFrame input = FrameFromImage(TextInkImage(160, 64, 5), 8);
   const HostFrame view = FrameView(input);
   const auto render = [&] {
     OwnedFrame output = MakeFrame(160, 64, 8);
-    EXPECT_EQ(RenderFrame(*host, view, FrameView(output), 0), kHostErrorNone);
+    EXPECT_EQ(RenderFrame(host->instance, view, FrameView(output), 0), kHostErrorNone);
     return output.storage;
   };
   const std::vector<uint8_t> alone = render();
@@ -60,9 +61,9 @@ TEST(WindowThreads, EventsPressesAndUndoDuringRendersLeaveRendersAsTheyWereAlone
     threads.emplace_back([&, t] {
       for (int32_t step = 0; running > 0; ++step) {
         const int32_t window = (step + t) % 2 == 0 ? kWindowComp : kWindowLayer;
-        SendWindowClick(*host, window, {20 + step % 120, 30}, step % 2 != 0 ? kModifierShift : 0, 0);
+        SendWindowClick(host->instance, host->windows, window, {20 + step % 120, 30}, step % 2 != 0 ? kModifierShift : 0, 0);
         DisplayList strokes;
-        EXPECT_EQ(SendWindowDraw(*host, window, 0, strokes).error, kHostErrorNone);
+        EXPECT_EQ(SendWindowDraw(host->instance, host->windows, window, 0, strokes).error, kHostErrorNone);
         strokesSeen[t] += strokes.size();
         ++eventSteps;
       }
@@ -71,19 +72,19 @@ TEST(WindowThreads, EventsPressesAndUndoDuringRendersLeaveRendersAsTheyWereAlone
   int32_t undone = 0;
   while (running > 0) {
     ButtonPressReport report;
-    EXPECT_EQ(PressButton(*host, PARAM_CLEAR_ORDER, 0, &report), kHostErrorNone);
+    EXPECT_EQ(PressButton(host->instance, host->undo, PARAM_CLEAR_ORDER, 0, &report), kHostErrorNone);
     EXPECT_EQ(report.changed, std::vector<int32_t>{PARAM_DRAW_ORDER});
     UndoStep step;
-    undone += UndoLastStep(*host, step, error) ? 1 : 0;
+    undone += UndoLastStep(host->undo, host->instance, step, error) ? 1 : 0;
     ++presses;
   }
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(mismatches, std::vector<int32_t>(2, 0));
   EXPECT_GE(undone, 4);
   EXPECT_EQ(undone, presses);
-  EXPECT_EQ(UndoStepCount(*host), 0u);
+  EXPECT_EQ(UndoStepCount(host->undo), 0u);
   EXPECT_GT(strokesSeen[0] + strokesSeen[1], 0u);
-  const DrawingStats stats = ReadDrawingStats(host->drawing);
+  const DrawingStats stats = ReadDrawingStats(host->windows.drawing);
   EXPECT_EQ(stats.misuses, 0);
   EXPECT_EQ(stats.leaked, 0);
   EXPECT_EQ(stats.pens + stats.paths, stats.released);

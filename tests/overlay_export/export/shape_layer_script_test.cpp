@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "host/host_callbacks.h"
-#include "host/param_value_text.h"
+#include "host/editing/button_press.h"
+#include "host/instance/param_value_text.h"
+#include "host/module/host_callbacks.h"
 #include "model/param_ids.h"
 #include "overlay_export/export/shape_layer_script.h"
 #include "overlay_export/export/shape_layer_script_body.h"
@@ -111,7 +112,7 @@ TEST(ShapeLayerScript, CommandRunsTheScriptOfTheSnapshotThroughTheUtilitySuite) 
 
   const ChainCache cache = Cache({{{3, 4}, {5, 6}}, {}, {{-1, 0}}}, 48, 40, 4, {10, 20, 30});
   SetProcessCache(cache);
-  HostInData in = MakeInData(*host, 0);
+  HostInData in = MakeInData(host->instance, 0);
   EXPECT_EQ(BuildShapeLayerScript(&in), kHostErrorNone);
   EXPECT_EQ(ReadSuiteLog(host->suites, &SuiteServices::scripts), std::vector<std::string>{ShapeLayerScriptText(cache)});
   EXPECT_EQ(ReadSuiteLog(host->suites, &SuiteServices::scriptCalls),
@@ -138,9 +139,9 @@ TEST(ShapeLayerScript, ButtonAfterARenderRunsItsScriptAndARefusedSuiteGives512) 
   }
   OwnedFrame input = FrameFromImage(TextInkImage(160, 60, 3), 8);
   OwnedFrame output = MakeFrame(input.width, input.height, 8);
-  ASSERT_EQ(RenderFrame(*host, FrameView(input), FrameView(output), 0), kHostErrorNone);
+  ASSERT_EQ(RenderFrame(host->instance, FrameView(input), FrameView(output), 0), kHostErrorNone);
 
-  EXPECT_EQ(PressButton(*host, PARAM_CREATE_SHAPE_LAYER), kHostErrorNone);
+  EXPECT_EQ(PressButton(host->instance, host->undo, PARAM_CREATE_SHAPE_LAYER), kHostErrorNone);
   const std::vector<std::string> scripts = ReadSuiteLog(host->suites, &SuiteServices::scripts);
   ASSERT_EQ(scripts.size(), 1u);
   const std::string& script = scripts[0];
@@ -151,7 +152,7 @@ TEST(ShapeLayerScript, ButtonAfterARenderRunsItsScriptAndARefusedSuiteGives512) 
   EXPECT_EQ(script.substr(script.size() - tail.size()), tail);
 
   RefuseSuite(host->suites, {kUtilitySuiteName});
-  EXPECT_EQ(PressButton(*host, PARAM_CREATE_SHAPE_LAYER), kHostErrorInternal);
+  EXPECT_EQ(PressButton(host->instance, host->undo, PARAM_CREATE_SHAPE_LAYER), kHostErrorInternal);
   EXPECT_EQ(ReadSuiteLog(host->suites, &SuiteServices::scripts).size(), 1u);
   for (const auto& [key, count] : ReadSuiteCounts(host->suites)) EXPECT_EQ(count.acquired, count.released) << key.first;
 }

@@ -9,9 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "host/frame_buffer.h"
-#include "host/param_key_text.h"
-#include "host/param_value_text.h"
+#include "host/editing/button_press.h"
+#include "host/frames/frame_buffer.h"
+#include "host/instance/param_key_text.h"
+#include "host/instance/param_value_text.h"
 #include "model/param_ids.h"
 #include "tests/host/glyph_chains.h"
 #include "tests/host/reference_host_fixture.h"
@@ -21,24 +22,24 @@ namespace {
 
 // The chains a render of `image` makes with the host's current values, from
 // the same analysis stages the module runs.
-std::vector<ChainRecord> ChainsOf(ReferenceHost& host, const RgbaImage& image) {
+std::vector<AnalysedChain> ChainsOf(ReferenceHost& host, const RgbaImage& image) {
   OwnedFrame input = FrameFromImage(image, 8);
-  return AnalysedChains(host, FrameView(input));
+  return AnalysedChains(host.instance, FrameView(input));
 }
 
 OwnedFrame Render(ReferenceHost& host, const RgbaImage& image, int32_t time = 0) {
   OwnedFrame input = FrameFromImage(image, 8);
   OwnedFrame output = MakeFrame(image.width, image.height, 8);
-  EXPECT_EQ(RenderFrame(host, FrameView(input), FrameView(output), time), kHostErrorNone);
+  EXPECT_EQ(RenderFrame(host.instance, FrameView(input), FrameView(output), time), kHostErrorNone);
   return output;
 }
 
 // A click where the window shows `layerPoint`.
-HostError Click(ReferenceHost& host, ui_fake::Window& window, IntPoint layerPoint, int32_t modifiers = 0) {
+HostError Click(ReferenceHost& host, ui_fake::Window& window, AnalysisPixel layerPoint, int32_t modifiers = 0) {
   const bool comp = window.context.windowType == kWindowComp;
   HostEventRecord event = ui_fake::ClickEvent(window, (layerPoint.x + (comp ? window.offsetX : 0)) * window.zoom,
                                               (layerPoint.y + (comp ? window.offsetY : 0)) * window.zoom, modifiers);
-  const HostError error = SendEvent(host, event);
+  const HostError error = SendEvent(host.instance, event);
   EXPECT_EQ(event.outFlags, 9);
   return error;
 }
@@ -54,7 +55,7 @@ void SetSlider(ReferenceHost& host, int32_t id, int32_t value) {
 // The chain numbers the module's selection holds, read back through Reverse
 // Selected (which clears it); the reverse slots are freed again afterwards.
 std::vector<int32_t> SelectedNumbers(ReferenceHost& host) {
-  EXPECT_EQ(PressButton(host, PARAM_REVERSE_SELECTED), kHostErrorNone);
+  EXPECT_EQ(PressButton(host.instance, host.undo, PARAM_REVERSE_SELECTED), kHostErrorNone);
   std::vector<int32_t> numbers;
   for (int32_t id = PARAM_REV_SLOT1; id <= PARAM_REV_SLOT5; ++id) {
     if (Slider(host, id) != 0) numbers.push_back(Slider(host, id));
@@ -67,7 +68,7 @@ std::vector<int32_t> SelectedNumbers(ReferenceHost& host) {
 struct RenderedGlyph {
   std::unique_ptr<ReferenceHost> host = OpenSetUpHost();
   RgbaImage image = GlyphImage();
-  std::vector<ChainRecord> chains;
+  std::vector<AnalysedChain> chains;
   RenderedGlyph() {
     if (host == nullptr) return;
     chains = ChainsOf(*host, image);
@@ -76,7 +77,7 @@ struct RenderedGlyph {
   }
 };
 
-uint8_t AlphaAt(const OwnedFrame& frame, IntPoint p) {
+uint8_t AlphaAt(const OwnedFrame& frame, AnalysisPixel p) {
   return frame.storage[(static_cast<size_t>(p.y) * frame.width + p.x) * 4];
 }
 
@@ -90,7 +91,7 @@ class OverlayModuleOnGlyph : public ::testing::Test {
 
   RenderedGlyph glyph;
   ReferenceHost* host = glyph.host.get();
-  const std::vector<ChainRecord>& chains = glyph.chains;
+  const std::vector<AnalysedChain>& chains = glyph.chains;
   ui_fake::Window window;
 };
 
@@ -113,20 +114,20 @@ TEST_F(OverlayModuleOnGlyph, AClickOnARenderedChainSelectsThatChainsNumber) {
   EXPECT_EQ(SelectedNumbers(*host), (std::vector<int32_t>{1, 3}));
 
   // Cache pixels are half the layer's: a click at layer (2x, 2y) tests cache (x, y).
-  host->downsampleX = {1, 2};
-  host->downsampleY = {1, 2};
+  host->instance.downsampleX = {1, 2};
+  host->instance.downsampleY = {1, 2};
   window.context.windowType = kWindowLayer;
-  const IntPoint onStem = PointOn(chains[2]);
+  const AnalysisPixel onStem = PointOn(chains[2]);
   Click(*host, window, {onStem.x * 2, onStem.y * 2});
   EXPECT_EQ(SelectedNumbers(*host), std::vector<int32_t>{3});
 }
 
 TEST_F(OverlayModuleOnGlyph, BlendingTwoChainsOfAGlyphLeavesOneChainFewerInTheNextRender) {
   const RgbaImage& image = glyph.image;
-  const std::vector<ChainRecord>& before = chains;
+  const std::vector<AnalysedChain>& before = chains;
   Click(*host, window, PointOn(before[2]));
   Click(*host, window, PointOn(before[0]), kModifierShift);
-  EXPECT_EQ(PressButton(*host, PARAM_BLEND_SELECTED), kHostErrorNone);
+  EXPECT_EQ(PressButton(host->instance, host->undo, PARAM_BLEND_SELECTED), kHostErrorNone);
   EXPECT_EQ(Slider(*host, PARAM_SLOT1_CHAIN_A), 1);
   EXPECT_EQ(Slider(*host, PARAM_SLOT1_CHAIN_B), 3);
   EXPECT_TRUE(SelectedNumbers(*host).empty());
@@ -148,17 +149,17 @@ TEST(OverlayModule, ReversingAChainFlipsItsDirectionInTheNextRender) {
   ASSERT_TRUE(ApplyParamAssignment(host->instance, "Reveal Progress (%)=30", error)) << error;
   RgbaImage image{120, 40, std::vector<uint8_t>(120 * 40 * 4, 0)};
   FillRect(image, 10, 15, 110, 21);
-  const std::vector<ChainRecord> chains = ChainsOf(*host, image);
+  const std::vector<AnalysedChain> chains = ChainsOf(*host, image);
   ASSERT_EQ(chains.size(), 1u);
-  const IntPoint start = chains[0].points.front();
-  const IntPoint end = chains[0].points.back();
+  const AnalysisPixel start = chains[0].points.front();
+  const AnalysisPixel end = chains[0].points.back();
   const OwnedFrame forward = Render(*host, image);
   EXPECT_GT(AlphaAt(forward, start), 0);
   EXPECT_EQ(AlphaAt(forward, end), 0);
 
   ui_fake::Window window;
   Click(*host, window, PointOn(chains[0]));
-  EXPECT_EQ(PressButton(*host, PARAM_REVERSE_SELECTED), kHostErrorNone);
+  EXPECT_EQ(PressButton(host->instance, host->undo, PARAM_REVERSE_SELECTED), kHostErrorNone);
   EXPECT_EQ(Slider(*host, PARAM_REV_SLOT1), 1);
   const OwnedFrame reversed = Render(*host, image);
   EXPECT_EQ(AlphaAt(reversed, start), 0);
@@ -169,8 +170,8 @@ TEST_F(OverlayModuleOnGlyph, ARefusedUtilitySuiteGives512AndKeepsTheSelection) {
   Click(*host, window, PointOn(chains[1]));
   Click(*host, window, PointOn(chains[2]), kModifierShift);
   RefuseSuite(host->suites, {kUtilitySuiteName, 13, false});
-  EXPECT_EQ(PressButton(*host, PARAM_BLEND_SELECTED), 512);
-  EXPECT_EQ(PressButton(*host, PARAM_REVERSE_SELECTED), 512);
+  EXPECT_EQ(PressButton(host->instance, host->undo, PARAM_BLEND_SELECTED), 512);
+  EXPECT_EQ(PressButton(host->instance, host->undo, PARAM_REVERSE_SELECTED), 512);
   for (int32_t id = PARAM_SLOT1_CHAIN_A; id <= PARAM_REV_SLOT5; ++id) EXPECT_EQ(Slider(*host, id), 0) << id;
   ClearSuiteRefusals(host->suites);
   EXPECT_EQ(SelectedNumbers(*host), (std::vector<int32_t>{2, 3}));
@@ -184,14 +185,14 @@ TEST(OverlayThreads, ClicksDrawsAndPressesDuringRendersLeaveEveryRenderAsItWasAl
   auto host = OpenSetUpHost();
   ASSERT_NE(host, nullptr);
   const FrameTiming timing;
-  host->timeScale = timing.timeScale;
-  host->timeStep = timing.timeStep;
+  host->instance.timeScale = timing.timeScale;
+  host->instance.timeStep = timing.timeStep;
   std::string error;
   ASSERT_TRUE(ApplyParamKeyframes(host->instance, "Reveal Progress (%)=0@0,100@1", timing, error)) << error;
   for (int32_t id = PARAM_SLOT1_CHAIN_A; id <= PARAM_REV_SLOT5; ++id) SetSlider(*host, id, 90 + (id % 10));
   SetSlider(*host, PARAM_TARGET_POSITION, 99);
   const RgbaImage image = TextInkImage(160, 64, 3);
-  const std::vector<ChainRecord> chains = ChainsOf(*host, image);
+  const std::vector<AnalysedChain> chains = ChainsOf(*host, image);
   ASSERT_GE(chains.size(), 4u);
 
   constexpr int32_t kFrames = 6;
@@ -217,13 +218,13 @@ TEST(OverlayThreads, ClicksDrawsAndPressesDuringRendersLeaveEveryRenderAsItWasAl
   window.offsetX = 7;
   int32_t presses = 0;
   for (size_t step = 0; rendersLeft > 0 || step < chains.size(); ++step) {
-    const ChainRecord& chain = chains[step % chains.size()];
+    const AnalysedChain& chain = chains[step % chains.size()];
     Click(*host, window, PointOn(chain), step % 3 != 0 ? kModifierShift : 0);
     HostEventRecord draw = ui_fake::DrawEvent(window);
-    EXPECT_EQ(SendEvent(*host, draw), kHostErrorNone);
+    EXPECT_EQ(SendEvent(host->instance, draw), kHostErrorNone);
     for (int32_t button : {PARAM_SET_ORDER, PARAM_CLEAR_ORDER, PARAM_BLEND_SELECTED, PARAM_REVERSE_SELECTED}) {
       if (step % 2 == 0 && button == PARAM_REVERSE_SELECTED) continue;  // let selections grow
-      EXPECT_EQ(PressButton(*host, button), kHostErrorNone);
+      EXPECT_EQ(PressButton(host->instance, host->undo, button), kHostErrorNone);
       ++presses;
     }
   }

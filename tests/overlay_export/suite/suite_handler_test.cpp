@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host_callbacks.h"
+#include "host/module/host_callbacks.h"
 #include "overlay_export/suite/suite_handler.h"
 #include "tests/host/reference_host_fixture.h"
 
