@@ -5,6 +5,11 @@
 # at build time, and a header a library includes must come from a library it
 # links itself.
 
+# The roots are made anew at every configure: a link left from an earlier
+# layout could otherwise stand where a folder of links now goes (removing a
+# link never touches what it points to).
+file(REMOVE_RECURSE ${CMAKE_BINARY_DIR}/include_roots)
+
 # Gives `target` an include root holding links to the source `folders`
 # (relative to the project), e.g. "skeleton" or "platform/linux".
 function(spindrel_include_root target)
